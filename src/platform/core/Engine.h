@@ -1,0 +1,15 @@
+#pragma once
+// One include for the engine core.
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Gradient.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"

@@ -1,0 +1,41 @@
+#pragma once
+// Colour over 0..1 from colour keys and alpha keys, blended linearly or held (Fixed).
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace vornak::engine {
+
+struct GradientColorKey {
+    Color color;  // alpha ignored
+    float time = 0;
+};
+struct GradientAlphaKey {
+    float alpha = 1;
+    float time = 0;
+};
+
+enum class GradientMode { Blend, Fixed };
+
+class Gradient {
+public:
+    Gradient();
+    Gradient(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+
+    Color Evaluate(float time) const;
+    void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+    const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys; }
+    const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys; }
+    GradientMode Mode = GradientMode::Blend;
+    bool operator==(const Gradient& o) const;
+
+    // Two keys, from a to b (alpha from the colours).
+    static Gradient TwoColor(const Color& a, const Color& b);
+
+private:
+    std::vector<GradientColorKey> colorKeys;
+    std::vector<GradientAlphaKey> alphaKeys;
+};
+
+}  // namespace vornak::engine

@@ -1,0 +1,57 @@
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace vornak::engine {
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct Table {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
+    std::vector<uint32_t> free;
+    size_t live = 0;
+};
+Table& TheTable() {
+    static Table t;
+    return t;
+}
+}  // namespace
+
+Object::Object() {
+    Table& t = TheTable();
+    uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    t.slots[index].object = this;
+    id = {index, t.slots[index].generation};
+    ++t.live;
+}
+
+Object::~Object() {
+    Table& t = TheTable();
+    Slot& s = t.slots[id.index];
+    s.object = nullptr;
+    ++s.generation;
+    t.free.push_back(id.index);
+    --t.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (id.index == 0) return nullptr;
+    Table& t = TheTable();
+    if (id.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[id.index];
+    if (s.generation != id.generation || !s.object) return nullptr;
+    return s.object;
+}
+
+size_t Object::LiveCount() { return TheTable().live; }
+
+}  // namespace vornak::engine

@@ -1,0 +1,86 @@
+#include "platform/core/Random.h"
+
+namespace vornak::engine {
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+}  // namespace
+
+void Rng::Seed(uint64_t seed) {
+    uint64_t x = seed;
+    uint64_t a = SplitMix(x), b = SplitMix(x);
+    s[0] = static_cast<uint32_t>(a);
+    s[1] = static_cast<uint32_t>(a >> 32);
+    s[2] = static_cast<uint32_t>(b);
+    s[3] = static_cast<uint32_t>(b >> 32);
+    if ((s[0] | s[1] | s[2] | s[3]) == 0) s[0] = 1;
+}
+
+uint32_t Rng::NextU32() {
+    uint32_t result = Rotl(s[1] * 5, 7) * 9;
+    uint32_t t = s[1] << 9;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 11);
+    return result;
+}
+
+float Rng::Value() {
+    // 24 random bits over 2^24 - 1 so that both 0 and 1 can come out.
+    return static_cast<float>(NextU32() >> 8) / 16777215.0f;
+}
+
+float Rng::Range(float min, float max) { return min + (max - min) * Value(); }
+
+int Rng::Range(int min, int max) {
+    if (max <= min) return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    uint64_t r = (static_cast<uint64_t>(NextU32()) * span) >> 32;
+    return static_cast<int>(min + static_cast<int64_t>(r));
+}
+
+Vector2 Rng::InsideUnitCircle() {
+    for (;;) {
+        Vector2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+Vector3 Rng::InsideUnitSphere() {
+    for (;;) {
+        Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+Vector3 Rng::OnUnitSphere() {
+    for (;;) {
+        Vector3 p = InsideUnitSphere();
+        float m = glm::length(p);
+        if (m > 1e-4f) return p / m;
+    }
+}
+
+Quaternion Rng::Rotation() {
+    // Uniform rotation (Shoemake).
+    float u1 = Value(), u2 = Value() * 2.0f * Mathf::PI, u3 = Value() * 2.0f * Mathf::PI;
+    float a = std::sqrt(1 - u1), b = std::sqrt(u1);
+    return glm::normalize(Quaternion(b * std::cos(u3), a * std::sin(u2), a * std::cos(u2), b * std::sin(u3)));
+}
+
+Color Rng::ColorHSV() { return Color::HSVToRGB(Value(), Value(), Value()); }
+
+Rng& Random::Shared() {
+    static Rng shared(0x5EED);
+    return shared;
+}
+
+}  // namespace vornak::engine
