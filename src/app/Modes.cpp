@@ -1,0 +1,26 @@
+#include <cstdio>
+
+#include "app/Options.h"
+
+namespace vornak::app {
+
+int RunSessionSim(const Options& o);
+
+int RunSim(const Options& o) {
+    return RunSessionSim(o);
+}
+
+int RunPlay(const Options&) {
+    std::fprintf(stderr, "vornak: the window mode is not built yet\n");
+    return 1;
+}
+int RunShot(const Options&) {
+    std::fprintf(stderr, "vornak: the screenshot mode is not built yet\n");
+    return 1;
+}
+int RunBench(const Options&) {
+    std::fprintf(stderr, "vornak: the benchmarks are not built yet\n");
+    return 1;
+}
+
+}  // namespace vornak::app
