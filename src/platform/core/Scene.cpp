@@ -34,7 +34,17 @@ Scene::~Scene() {
     orderedSystems.clear();
     while (!systems.empty()) systems.pop_back();
     objects.clear();
-    if (currentScene == this) currentScene = previous;
+    // Unlink from the chain of scenes, wherever this one sits in it: a scene made after this
+    // one may still be alive and must not fall back to a dead scene later.
+    if (currentScene == this) {
+        currentScene = previous;
+    } else {
+        for (Scene* s = currentScene; s; s = s->previous)
+            if (s->previous == this) {
+                s->previous = previous;
+                break;
+            }
+    }
 }
 
 Scene* Scene::Current() { return currentScene; }
