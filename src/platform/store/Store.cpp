@@ -1,0 +1,491 @@
+#include "platform/store/Store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+// The save file is an SQLite database in WAL mode with one table:
+//   kv(key TEXT PRIMARY KEY, type INTEGER, ival INTEGER, fval REAL, sval TEXT)
+// It is recognised as ours by its application id; user_version is the layout version.
+//
+// Durability: synchronous=NORMAL. In WAL mode a commit is an append to the -wal file and returns
+// once the bytes are handed to the kernel; the kernel writes them out even if our process is
+// killed the next instant, and the next open replays the log. Only a power cut or a kernel crash
+// can lose the latest commits (never the file itself: a torn log tail fails its checksum and is
+// ignored), and paying an fsync on every Set would stall the frame on phone flash. Save() runs a
+// checkpoint, which does sync, for the moments that deserve it.
+
+namespace vornak::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t APPLICATION_ID = 0x564F524B;  // "VORK"
+constexpr int SCHEMA_VERSION = 1;
+constexpr int BUSY_TIMEOUT_MS = 200;
+
+enum class ValueType : int { Int = 1, Float = 2, String = 3 };
+
+using Value = std::variant<int, float, std::string>;
+
+struct State {
+    std::map<std::string, Value, std::less<>> values;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    std::string path;
+    bool writeFailing = false;  // so a dead disk gives one warning, not one per Set
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+uint32_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float BitsFloat(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Runs a statement that yields one integer (a pragma or a count); false when it fails.
+bool QueryInt(sqlite3* db, const char* sql, int64_t& out, int& rc) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    rc = sqlite3_step(st);
+    bool ok = rc == SQLITE_ROW;
+    if (ok) {
+        out = sqlite3_column_int64(st, 0);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// Damage as opposed to "cannot get at it right now": only these justify moving a file aside.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+enum class Verdict {
+    Missing,      // no file: create one
+    Empty,        // an SQLite file with nothing in it (zero bytes, or created and never filled)
+    Ours,         // loaded into `loaded`
+    NotOurs,      // damaged, not SQLite, or somebody else's database: move aside
+    Unavailable,  // locked, unreadable, a directory...: leave it alone, stay in memory
+};
+
+struct Inspection {
+    Verdict verdict = Verdict::Unavailable;
+    std::string reason;
+    std::map<std::string, Value, std::less<>> loaded;
+};
+
+// Looks at an existing file through a read-only connection, so that a file we end up not
+// using is never written to (it is kept as it was for whoever wants to look at it).
+Inspection Inspect(const std::string& path) {
+    Inspection r;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        r.reason = ec.message();
+        return r;
+    }
+    if (!fs::exists(status)) {
+        r.verdict = Verdict::Missing;
+        return r;
+    }
+    if (!fs::is_regular_file(status)) {
+        r.reason = "not a regular file";
+        return r;
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto finish = [&](Verdict v, std::string reason) {
+        sqlite3_close(db);
+        r.verdict = v;
+        r.reason = std::move(reason);
+        return r;
+    };
+    auto failure = [&](int code) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        return finish(IsDamage(code) ? Verdict::NotOurs : Verdict::Unavailable, msg);
+    };
+    if (rc != SQLITE_OK) return failure(rc);
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+
+    int64_t appId = 0, tables = 0;
+    if (!QueryInt(db, "PRAGMA application_id", appId, rc)) return failure(rc);
+    if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables, rc)) return failure(rc);
+    if (appId != APPLICATION_ID) {
+        if (appId == 0 && tables == 0) return finish(Verdict::Empty, "");
+        return finish(Verdict::NotOurs, "an SQLite database that is not a Vornak store");
+    }
+
+    {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return failure(rc);
+        }
+        std::string problems;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const char* line = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (line && std::strcmp(line, "ok") != 0) problems = line;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return failure(rc);
+        if (!problems.empty()) return finish(Verdict::NotOurs, "integrity check failed: " + problems);
+    }
+
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM kv", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        // Our id without our table: something rewrote the file.
+        return rc == SQLITE_ERROR ? finish(Verdict::NotOurs, sqlite3_errmsg(db)) : failure(rc);
+    }
+    int skipped = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const int klen = sqlite3_column_bytes(st, 0);
+        if (!k) {
+            ++skipped;
+            continue;
+        }
+        std::string key(k, static_cast<size_t>(klen));
+        const int64_t type = sqlite3_column_int64(st, 1);
+        const int64_t ival = sqlite3_column_int64(st, 2);
+        if (type == static_cast<int>(ValueType::Int) && ival >= INT32_MIN && ival <= INT32_MAX) {
+            r.loaded.insert_or_assign(std::move(key), Value{static_cast<int>(ival)});
+        } else if (type == static_cast<int>(ValueType::Float) && ival >= 0 && ival <= UINT32_MAX) {
+            r.loaded.insert_or_assign(std::move(key), Value{BitsFloat(static_cast<uint32_t>(ival))});
+        } else if (type == static_cast<int>(ValueType::String)) {
+            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+            const int slen = sqlite3_column_bytes(st, 4);
+            r.loaded.insert_or_assign(std::move(key),
+                                      Value{std::string(s ? s : "", static_cast<size_t>(slen))});
+        } else {
+            ++skipped;
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return failure(rc);
+    if (skipped > 0) Log::Warningf("Store: skipped {} unreadable entries in {}", skipped, path);
+    return finish(Verdict::Ours, "");
+}
+
+// Moves `from` to the first free name of `<from>.damaged-<unix time>[-n]`, never replacing a file.
+// The -wal and -journal files go along under the matching name: left behind, SQLite would replay
+// them into the fresh store.
+bool MoveAside(const std::string& from, std::string& to) {
+    const std::string base = from + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
+        if (fs::exists(candidate, ec) || fs::exists(candidate + "-wal", ec) ||
+            fs::exists(candidate + "-journal", ec))
+            continue;
+        fs::rename(from, candidate, ec);
+        if (ec) {
+            Log::Warningf("Store: could not move {} to {}: {}", from, candidate, ec.message());
+            return false;
+        }
+        for (const char* side : {"-wal", "-journal"}) {
+            if (!fs::exists(from + side, ec)) continue;
+            fs::rename(from + side, candidate + side, ec);
+            if (ec) {
+                Log::Warningf("Store: could not move {}{} aside: {}", from, side, ec.message());
+                return false;
+            }
+        }
+        fs::remove(from + "-shm", ec);  // only an index of the log, rebuilt on demand
+        to = candidate;
+        return true;
+    }
+    Log::Warningf("Store: no free name to move {} aside", from);
+    return false;
+}
+
+void Finalize(sqlite3_stmt*& st) {
+    sqlite3_finalize(st);
+    st = nullptr;
+}
+
+void CloseDb() {
+    State& s = S();
+    Finalize(s.upsert);
+    Finalize(s.remove);
+    Finalize(s.removeAll);
+    if (s.db) sqlite3_close(s.db);
+    s.db = nullptr;
+    s.path.clear();
+    s.writeFailing = false;
+}
+
+// Opens the file for writing and makes sure the table and our marks are there. The marks and
+// the table are written in one transaction, so a file is either empty or fully ours.
+bool OpenForWriting(const std::string& path, bool create) {
+    State& s = S();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &s.db, flags, nullptr);
+    auto fail = [&](const char* what) {
+        Log::Warningf("Store: cannot use {} ({}: {}); keeping values in memory only", path, what,
+                      s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc));
+        CloseDb();
+        return false;
+    };
+    if (rc != SQLITE_OK) return fail("open");
+    sqlite3_busy_timeout(s.db, BUSY_TIMEOUT_MS);
+    sqlite3_extended_result_codes(s.db, 1);
+
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(s.db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+    std::string mode;
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const char* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        mode = m ? m : "";
+    }
+    sqlite3_finalize(st);
+    if (mode != "wal") return fail("journal mode");
+    if (!Exec(s.db, "PRAGMA synchronous=NORMAL")) return fail("synchronous");
+
+    int64_t appId = 0;
+    if (!QueryInt(s.db, "PRAGMA application_id", appId, rc)) return fail("read id");
+    if (appId != APPLICATION_ID) {
+        const std::string init =
+            "BEGIN IMMEDIATE;"
+            "PRAGMA application_id=" +
+            std::to_string(APPLICATION_ID) + ";PRAGMA user_version=" + std::to_string(SCHEMA_VERSION) +
+            ";CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+            " ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID;"
+            "COMMIT;";
+        if (!Exec(s.db, init.c_str())) {
+            Exec(s.db, "ROLLBACK");
+            return fail("create");
+        }
+    }
+
+    if (sqlite3_prepare_v3(
+            s.db, "INSERT OR REPLACE INTO kv(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)", -1,
+            SQLITE_PREPARE_PERSISTENT, &s.upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(s.db, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &s.remove,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(s.db, "DELETE FROM kv", -1, SQLITE_PREPARE_PERSISTENT, &s.removeAll, nullptr) !=
+            SQLITE_OK)
+        return fail("prepare");
+    s.path = path;
+    return true;
+}
+
+void Step(sqlite3_stmt* st, std::string_view key) {
+    State& s = S();
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc == SQLITE_DONE) {
+        s.writeFailing = false;
+        return;
+    }
+    if (!s.writeFailing)
+        Log::Warningf("Store: writing \"{}\" to {} failed ({}); the value is kept in memory only", key,
+                      s.path, sqlite3_errstr(rc));
+    s.writeFailing = true;
+}
+
+void WriteThrough(std::string_view key, const Value& v) {
+    State& s = S();
+    if (!s.db) return;
+    sqlite3_stmt* st = s.upsert;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Int));
+        sqlite3_bind_int64(st, 3, *i);
+    } else if (const float* f = std::get_if<float>(&v)) {
+        // The bits are the value (NaN and -0 included); the REAL column is for people reading the file.
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Float));
+        sqlite3_bind_int64(st, 3, FloatBits(*f));
+        if (!std::isnan(*f)) sqlite3_bind_double(st, 4, *f);
+    } else {
+        const std::string& str = std::get<std::string>(v);
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::String));
+        sqlite3_bind_text(st, 5, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+    }
+    Step(st, key);
+}
+
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a)) return FloatBits(*f) == FloatBits(std::get<float>(b));
+    return a == b;
+}
+
+template <typename T>
+void Set(std::string_view key, T&& value) {
+    State& s = S();
+    auto it = s.values.find(key);
+    if (it != s.values.end()) {
+        if (SameValue(it->second, Value{value})) return;  // games set the same value every frame
+        it->second = std::forward<T>(value);
+    } else {
+        it = s.values.emplace(std::string(key), std::forward<T>(value)).first;
+    }
+    WriteThrough(key, it->second);
+}
+
+}  // namespace
+
+bool Store::Open(const std::string& filePath) {
+    State& s = S();
+    if (s.db) Close();
+    if (filePath.empty()) {
+        Log::Warning("Store: no file given; keeping values in memory only");
+        return false;
+    }
+
+    Inspection in = Inspect(filePath);
+    bool create = false;
+    switch (in.verdict) {
+        case Verdict::Missing:
+            create = true;
+            break;
+        case Verdict::Empty:
+            break;
+        case Verdict::Ours:
+            break;
+        case Verdict::Unavailable:
+            Log::Warningf("Store: cannot read {} ({}); keeping values in memory only", filePath, in.reason);
+            return false;
+        case Verdict::NotOurs: {
+            std::string movedTo;
+            if (!MoveAside(filePath, movedTo)) {
+                Log::Warningf(
+                    "Store: {} is unusable ({}) and could not be moved aside; keeping values in memory only",
+                    filePath, in.reason);
+                return false;
+            }
+            Log::Warningf(
+                "Store: {} is damaged or not a Vornak store ({}); moved it to {} and started a fresh store",
+                filePath, in.reason, movedTo);
+            in.loaded.clear();
+            create = true;
+            break;
+        }
+    }
+    if (!OpenForWriting(filePath, create)) return false;
+    // The file is the truth from here on; whatever was set in memory before belonged to no file.
+    s.values = std::move(in.loaded);
+    return true;
+}
+
+void Store::Close() {
+    State& s = S();
+    if (!s.db) return;
+    // Folding the log into the file on the way out leaves one file to copy or inspect.
+    sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    CloseDb();
+}
+
+bool Store::IsOpen() {
+    return S().db != nullptr;
+}
+
+const std::string& Store::FilePath() {
+    return S().path;
+}
+
+void Store::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+
+int Store::GetInt(std::string_view key, int defaultValue) {
+    const auto& m = S().values;
+    auto it = m.find(key);
+    if (it == m.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+void Store::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+
+float Store::GetFloat(std::string_view key, float defaultValue) {
+    const auto& m = S().values;
+    auto it = m.find(key);
+    if (it == m.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+void Store::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+std::string Store::GetString(std::string_view key, std::string_view defaultValue) {
+    const auto& m = S().values;
+    auto it = m.find(key);
+    if (it == m.end()) return std::string(defaultValue);
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool Store::HasKey(std::string_view key) {
+    const auto& m = S().values;
+    return m.find(key) != m.end();
+}
+
+void Store::DeleteKey(std::string_view key) {
+    State& s = S();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    s.values.erase(it);
+    if (!s.db) return;
+    sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    Step(s.remove, key);
+}
+
+void Store::DeleteAll() {
+    State& s = S();
+    s.values.clear();
+    if (s.db) Step(s.removeAll, "*");
+}
+
+void Store::Save() {
+    State& s = S();
+    if (!s.db) return;
+    // Every write is already committed; a checkpoint also syncs it, so it survives a power cut.
+    const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) Log::Warningf("Store: flushing {} failed ({})", s.path, sqlite3_errmsg(s.db));
+}
+
+}  // namespace vornak::engine
