@@ -1,0 +1,9 @@
+#include "util/TransformRotationShifter.h"
+
+namespace vornak {
+
+void TransformRotationShifter::Shift() {
+    ShiftRotation(*GetTransform(), range, space);
+}
+
+}  // namespace vornak

@@ -1,0 +1,9 @@
+#include "util/TransformScaleShifter.h"
+
+namespace vornak {
+
+void TransformScaleShifter::Shift() {
+    ShiftScale(*GetTransform(), range, uniformScaling);
+}
+
+}  // namespace vornak

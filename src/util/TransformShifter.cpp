@@ -1,0 +1,30 @@
+#include "util/TransformShifter.h"
+
+#include "platform/core/Scene.h"
+
+namespace vornak {
+
+void TransformShifter::Start() {
+    if (shiftOnStart) Shift();
+    // Only the shifter goes; the object it moved stays.
+    if (autoDestroyOnshift) engine::Scene::Destroy(this);
+}
+
+void ShiftPosition(engine::Transform& t, const RangeVector3& range, bool local) {
+    engine::Vector3 offset = range.GetRandom();
+    if (local)
+        t.SetLocalPosition(t.LocalPosition() + offset);
+    else
+        t.SetPosition(t.Position() + offset);
+}
+
+void ShiftRotation(engine::Transform& t, const RangeVector3& range, engine::Space space) {
+    t.Rotate(range.GetRandom(), space);
+}
+
+void ShiftScale(engine::Transform& t, const RangeVector3& range, bool uniformScaling) {
+    engine::Vector3 offset = uniformScaling ? range.GetRandomPointOnLine() : range.GetRandom();
+    t.SetLocalScale(t.LocalScale() + offset);
+}
+
+}  // namespace vornak
