@@ -8,13 +8,13 @@ namespace {
 std::atomic<uint64_t> allocations{0};
 uint64_t mark = 0;
 
-void* CountedAlloc(std::size_t size) {
+[[maybe_unused]] void* CountedAlloc(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
     if (void* p = std::malloc(size)) return p;
     throw std::bad_alloc();
 }
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t al) {
+[[maybe_unused]] void* CountedAlignedAlloc(std::size_t size, std::align_val_t al) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     std::size_t a = static_cast<std::size_t>(al);
     std::size_t rounded = (size + a - 1) / a * a;
