@@ -47,6 +47,14 @@ struct State {
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
     bool writeFailing = false;  // so a dead disk gives one warning, not one per Set
+
+    // A normal exit without Close still folds the log into the file, leaving one file behind.
+    ~State() {
+        for (sqlite3_stmt* st : {upsert, remove, removeAll}) sqlite3_finalize(st);
+        if (!db) return;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_close(db);
+    }
 };
 
 State& S() {
