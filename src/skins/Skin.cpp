@@ -272,10 +272,10 @@ bool Skin::OverwriteFromJson(std::string_view text) {
         Log::Warningf("Skin \"{}\": saved text is not valid JSON; skin left unchanged", Name);
         return false;
     }
-    return OverwriteFromJson(j);
+    return OverwriteFromJsonValue(j);
 }
 
-bool Skin::OverwriteFromJson(const json& j) {
+bool Skin::OverwriteFromJsonValue(const json& j) {
     static constexpr const char* MEMBERS[3] = {"Colors", "Gradients", "Sprites"};
     if (!j.is_object()) {
         Log::Warningf("Skin \"{}\": saved text is not a JSON object; skin left unchanged", Name);

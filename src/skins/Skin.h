@@ -66,7 +66,7 @@ public:
     // store gives for a missing key) changes nothing and returns true. Records that cannot be
     // read are skipped with a warning.
     bool OverwriteFromJson(std::string_view text);
-    bool OverwriteFromJson(const nlohmann::json& json);
+    bool OverwriteFromJsonValue(const nlohmann::json& json);
 };
 
 // The engine-side encodings used in saved skins, shared with anything else that stores these.

@@ -5,8 +5,10 @@
 namespace vornak {
 
 void TransformShifter::Start() {
-    if (shiftOnStart) Shift();
-    // Only the shifter goes; the object it moved stays.
+    // Without the start shift the shifter stays for other code to call Shift() on; with it, the
+    // shifter goes (the object it moved stays) so that a restart never shifts twice.
+    if (!shiftOnStart) return;
+    Shift();
     if (autoDestroyOnshift) engine::Scene::Destroy(this);
 }
 
