@@ -23,9 +23,7 @@ struct Bounds {
         extents = (mx - mn) * 0.5f;
     }
     void Encapsulate(const Vector3& p) { SetMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
-    void Encapsulate(const Bounds& b) {
-        SetMinMax(glm::min(Min(), b.Min()), glm::max(Max(), b.Max()));
-    }
+    void Encapsulate(const Bounds& b) { SetMinMax(glm::min(Min(), b.Min()), glm::max(Max(), b.Max())); }
     void Expand(float amount) { extents += Vector3(amount * 0.5f); }
     bool Contains(const Vector3& p) const {
         const Vector3 mn = Min(), mx = Max();
