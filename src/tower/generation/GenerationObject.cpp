@@ -1,7 +1,6 @@
 #include "tower/generation/GenerationObject.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 
 namespace vornak {
 

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/pool/PoolBench.h"
+#include "util/PoolExtensions.h"
 
 using namespace vornak::engine;
 
@@ -211,6 +212,15 @@ TEST_F(ObjectPoolTest, DestroyedCopiesAreNeverHandedOut) {
     // Without its shelf the template's copies wait under the pool's holder.
     EXPECT_EQ(fresh->GetTransform()->Parent(), pool.Holder());
     EXPECT_EQ(pool.TotalCount(ring), 1);
+}
+
+TEST_F(ObjectPoolTest, ShorthandReturnsToThePoolOfTheObjectsScene) {
+    const Prefab ring = MakeTemplate("Ring");
+    GameObject* go = pool.Spawn(ring);
+    vornak::PoolExtensions::Despawn(go);
+    EXPECT_FALSE(pool.IsSpawned(go));
+    EXPECT_EQ(pool.IdleCount(ring), 1);
+    vornak::PoolExtensions::Despawn(nullptr);
 }
 
 TEST_F(ObjectPoolTest, OnlyTheRootHearsTheHooks) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GenerationFixture.h"
+#include "platform/core/AllocCounter.h"
 
 using namespace vornak;
 using namespace vornak::engine;
@@ -405,5 +406,32 @@ TEST_F(GenerationManagerTest, RebuiltSessionRepeatsTheSameTower) {
     const auto second = session();
     EXPECT_EQ(first, second);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(GenerationManagerTest, PooledGenerationAllocatesNothingOnceWarm) {
+    gen->useObjectPool = true;
+    deletion->SetLocalPosition({0, 0, -5});
+    levels->LevelProgressRequirements = {{1, 100000.0f}};
+    std::vector<GenerationRequirement> reqs;
+    reqs.push_back(Requirement(1, {Candidate(Box("A", 4)), Candidate(Box("B", 2))}));
+    GenerationBlock& block = AddBlock(std::move(reqs));
+    gen->Initialize();
+    gen->StartInitialGeneration();
+    float z = 0;
+    auto descend = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            z += 0.5f;
+            ball->SetPosition({0, 0, z});
+            Step();
+        }
+    };
+    descend(300);
+    const int placed = block.GenerationId;
+    AllocScope scope;
+    descend(300);
+    EXPECT_EQ(scope.Allocations(), 0u);
+    EXPECT_GT(block.GenerationId, placed + 30);  // it did keep building and clearing
+}
+#endif
 
 }  // namespace
