@@ -11,6 +11,8 @@ void AnimationCurve::Sort() {
 
 float AnimationCurve::Evaluate(float t) const {
     if (keys.empty()) return 0.0f;
+    // Not a number (a 0/0 progress) matches no segment; hold the start rather than read past the keys.
+    if (std::isnan(t)) return keys.front().value;
     if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });

@@ -14,6 +14,29 @@ namespace vornak::engine {
 
 using EventToken = uint64_t;
 
+namespace detail {
+// The class that declares a member function, so that a handler's identity does not depend on
+// whether it was added or removed through a base or a derived pointer.
+template <typename M>
+struct MemberClass;
+template <typename C, typename R, typename... P>
+struct MemberClass<R (C::*)(P...)> {
+    using type = C;
+};
+template <typename C, typename R, typename... P>
+struct MemberClass<R (C::*)(P...) noexcept> {
+    using type = C;
+};
+template <typename C, typename R, typename... P>
+struct MemberClass<R (C::*)(P...) const> {
+    using type = C;
+};
+template <typename C, typename R, typename... P>
+struct MemberClass<R (C::*)(P...) const noexcept> {
+    using type = C;
+};
+}  // namespace detail
+
 template <typename... Args>
 class Event {
 public:
@@ -24,12 +47,17 @@ public:
     // Subscribes obj->Method. Adding the same pair twice adds it twice, as multicast lists do.
     template <auto Method, typename T>
     void Add(T* obj) {
-        handlers.push_back({obj, &Thunk<Method, T>, 0, {}});
+        using C = typename detail::MemberClass<decltype(Method)>::type;
+        C* target = obj;
+        handlers.push_back({target, &Thunk<Method, C>, 0, {}});
     }
     // Removes the last subscription of obj->Method, if any.
     template <auto Method, typename T>
     void Remove(T* obj) {
-        RemoveWhere([&](const Handler& h) { return h.target == obj && h.thunk == &Thunk<Method, T>; });
+        using C = typename detail::MemberClass<decltype(Method)>::type;
+        C* target = obj;
+        void* key = target;
+        RemoveWhere([&](const Handler& h) { return h.target == key && h.thunk == &Thunk<Method, C>; });
     }
     // Subscribes a free callable; keep the token to remove it.
     EventToken Add(std::function<void(Args...)> fn) {

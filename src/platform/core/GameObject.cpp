@@ -54,7 +54,11 @@ void GameObject::PropagateActive(bool nowActive) {
         if (c == transform) continue;
         if (nowActive) {
             if (!c->awoken) {
-                if (scene->buildDepth == 0) scene->Wake(c);
+                // Inside a build it wakes with the rest of the build, once that is set up.
+                if (scene->buildDepth == 0)
+                    scene->Wake(c);
+                else
+                    scene->wakeQueue.emplace_back(c);
             } else if (c->enabled) {
                 scene->GoLive(c);
             }

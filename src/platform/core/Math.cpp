@@ -37,6 +37,8 @@ void Color::RGBToHSV(const Color& c, float& h, float& s, float& v) {
 
 float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                         float maxSpeed) {
+    // No time passing (a paused frame) moves nothing; the overshoot guard below would divide by it.
+    if (!(deltaTime > 0.0f)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace vornak::engine {
 namespace {
 uint64_t SplitMix(uint64_t& x) {
@@ -38,7 +40,13 @@ float Rng::Value() {
     return static_cast<float>(NextU32() >> 8) / 16777215.0f;
 }
 
-float Rng::Range(float min, float max) { return min + (max - min) * Value(); }
+float Rng::Range(float min, float max) {
+    // Both ends belong to the range, but min + (max - min) * u can miss max by a rounding at the
+    // top draw, or step just past it near the top.
+    const float u = Value();
+    if (u >= 1.0f) return max;
+    return std::clamp(min + (max - min) * u, std::min(min, max), std::max(min, max));
+}
 
 int Rng::Range(int min, int max) {
     if (max <= min) return min;

@@ -74,8 +74,12 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     t->wait = kind;
     t->frameStarted = Time::frameCount;
     switch (kind) {
-        case WaitKind::Seconds: t->until = Time::time + seconds; break;
-        case WaitKind::Realtime: t->until = Time::unscaledTime + seconds; break;
+        case WaitKind::Seconds:
+            t->until = Time::timeAsDouble + seconds - Time::Tolerance(seconds);
+            break;
+        case WaitKind::Realtime:
+            t->until = Time::unscaledTimeAsDouble + seconds - Time::Tolerance(seconds);
+            break;
         case WaitKind::Until: t->predicate = std::move(predicate); break;
         default: break;
     }

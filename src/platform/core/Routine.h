@@ -110,7 +110,7 @@ struct RoutineTask {
     std::coroutine_handle<> current;
     uint64_t serial = 0;
     WaitKind wait = WaitKind::None;
-    float until = 0;
+    double until = 0;
     long frameStarted = 0;
     std::function<bool()> predicate;
     bool finished = false;

@@ -17,6 +17,7 @@ Scene::Scene() : previous(currentScene) {
     destroyQueue.reserve(256);
     startQueue.reserve(256);
     wakeQueue.reserve(256);
+    buildMarks.reserve(16);
 }
 
 Scene::~Scene() {
@@ -88,17 +89,21 @@ GameObject* Scene::Instantiate(const Prefab& prefab, const Vector3& position, co
     return go;
 }
 
-void Scene::BeginBuild() { ++buildDepth; }
+void Scene::BeginBuild() {
+    if (buildDepth++ == 0) buildMarks.push_back(wakeQueue.size());
+}
 
 void Scene::EndBuild() {
     if (buildDepth <= 0) return;
     if (--buildDepth > 0) return;
+    const size_t from = buildMarks.back();
+    buildMarks.pop_back();
     // Wake in creation order; waking may create more components (which then wake at once).
-    for (size_t i = 0; i < wakeQueue.size(); ++i) {
+    for (size_t i = from; i < wakeQueue.size(); ++i) {
         Component* c = wakeQueue[i].Get();
         if (c && !c->awoken && c->gameObject->ActiveInHierarchy()) Wake(c);
     }
-    wakeQueue.clear();
+    wakeQueue.erase(wakeQueue.begin() + static_cast<std::ptrdiff_t>(from), wakeQueue.end());
 }
 
 void Scene::Wake(Component* c) {
@@ -143,7 +148,9 @@ void Scene::Destroy(GameObject* go, float delay) {
     if (!go || go->destroying) return;
     Scene* s = go->scene;
     if (delay <= 0.0f) go->destroying = true;
-    s->destroyQueue.push_back({go->Id(), static_cast<float>(s->gameClock) + std::max(0.0f, delay), true});
+    const double wait = std::max(0.0f, delay);
+    s->destroyQueue.push_back(
+        {go->Id(), s->gameClock + wait - (wait > 0 ? Time::Tolerance(wait) : 0.0), true});
 }
 
 void Scene::Destroy(Component* c) {
@@ -154,7 +161,7 @@ void Scene::Destroy(Component* c) {
     }
     Scene* s = c->GetScene();
     c->destroying = true;
-    s->destroyQueue.push_back({c->Id(), static_cast<float>(s->gameClock), false});
+    s->destroyQueue.push_back({c->Id(), s->gameClock, false});
 }
 
 void Scene::DestroyImmediate(GameObject* go) {
@@ -228,7 +235,7 @@ void Scene::DestroyNow(GameObject* go) {
 }
 
 void Scene::ProcessDestroyQueue() {
-    const float now = static_cast<float>(gameClock);
+    const double now = gameClock;
     for (size_t i = 0; i < destroyQueue.size();) {
         PendingDestroy p = destroyQueue[i];
         if (p.at > now) {
@@ -338,6 +345,8 @@ void Scene::Step(float realDt) {
     Time::realtimeSinceStartup = static_cast<float>(realClock);
     Time::deltaTime = dt;
     Time::time = static_cast<float>(gameClock);
+    Time::timeAsDouble = gameClock;
+    Time::unscaledTimeAsDouble = realClock;
     ++Time::frameCount;
 
     RunStarts();
@@ -455,9 +464,11 @@ void Scene::ResumeRoutines(bool endOfFrame, bool fixed) {
             case WaitKind::EndOfFrame: ready = endOfFrame; break;
             case WaitKind::FixedUpdate: ready = fixed; break;
             case WaitKind::NextFrame: ready = !endOfFrame && !fixed && later; break;
-            case WaitKind::Seconds: ready = !endOfFrame && !fixed && later && Time::time >= t->until; break;
+            case WaitKind::Seconds:
+                ready = !endOfFrame && !fixed && later && Time::timeAsDouble >= t->until;
+                break;
             case WaitKind::Realtime:
-                ready = !endOfFrame && !fixed && later && Time::unscaledTime >= t->until;
+                ready = !endOfFrame && !fixed && later && Time::unscaledTimeAsDouble >= t->until;
                 break;
             case WaitKind::Until: ready = !endOfFrame && !fixed && later && t->predicate && t->predicate(); break;
             case WaitKind::None: break;

@@ -153,10 +153,13 @@ private:
     bool listsDirty = false;
     std::vector<Ref<Component>> startQueue;
     std::vector<Ref<Component>> wakeQueue;
+    // Where each open outermost build starts in wakeQueue: a template instantiated while another
+    // one wakes (from an Awake) wakes its own components only, in its own turn.
+    std::vector<size_t> buildMarks;
     int buildDepth = 0;
     struct PendingDestroy {
         ObjectId id;
-        float at;
+        double at;
         bool isGameObject;
     };
     std::vector<PendingDestroy> destroyQueue;

@@ -13,6 +13,9 @@ public:
     static inline float unscaledTime = 0.0f;
     static inline float unscaledDeltaTime = 0.0f;
     static inline float realtimeSinceStartup = 0.0f;
+    // The same clocks at full precision, for deadlines that must not drift over a long session.
+    static inline double timeAsDouble = 0.0;
+    static inline double unscaledTimeAsDouble = 0.0;
     // The physics step, in scaled time.
     static inline float fixedDeltaTime = 0.02f;
     static inline float fixedTime = 0.0f;
@@ -23,8 +26,14 @@ public:
     // True while the fixed steps of a frame run.
     static inline bool inFixedTimeStep = false;
 
+    // Frame clocks are sums of float steps, so a deadline that a frame reaches exactly can be
+    // missed by a rounding error; deadlines count as reached this close to them.
+    static constexpr double DEADLINE_TOLERANCE = 1e-5;
+    static double Tolerance(double seconds) { return DEADLINE_TOLERANCE + seconds * 1e-7; }
+
     static void Reset() {
         time = deltaTime = unscaledTime = unscaledDeltaTime = realtimeSinceStartup = fixedTime = 0.0f;
+        timeAsDouble = unscaledTimeAsDouble = 0.0;
         fixedDeltaTime = 0.02f;
         maximumDeltaTime = 1.0f / 3.0f;
         timeScale = 1.0f;
