@@ -263,6 +263,17 @@ TEST_F(StoreTest, DamagedOrForeignFileIsMovedAsideUntouched) {
     }
 }
 
+// An empty file holds nothing to keep (a touched file, or a store created and killed at once).
+TEST_F(StoreTest, EmptyFileBecomesTheStore) {
+    WriteFile(file, "");
+    ASSERT_TRUE(Store::Open(file));
+    EXPECT_TRUE(DamagedCopies(dir).empty());
+    EXPECT_TRUE(Log::Recent().empty());
+    Store::SetInt("a", 1);
+    Reopen();
+    EXPECT_EQ(Store::GetInt("a"), 1);
+}
+
 TEST_F(StoreTest, MovingAsideNeverReplacesAnEarlierCopy) {
     // Copies named for this second and the next ones are already there.
     const long long now = static_cast<long long>(std::time(nullptr));
