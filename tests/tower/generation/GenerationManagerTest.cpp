@@ -136,18 +136,28 @@ TEST_F(GenerationManagerTest, ChoosesByWeight) {
     EXPECT_TRUE(z.GeneratedObjects.empty());
 }
 
-TEST_F(GenerationManagerTest, LevelSeededRequirementRepeatsItsChoices) {
-    std::vector<GenerationRequirement> reqs;
-    reqs.push_back(
-        Requirement(1, {Candidate(Box("A", 1)), Candidate(Box("B", 1)), Candidate(Box("C", 1), 2)}, true));
-    GenerationBlock& block = AddBlock(std::move(reqs));
-    gen->Initialize(block);
-    const std::vector<std::string> first = Draw(block, 30);
-    gen->ClearGeneratedObjects(block);
-    // The engine's generator moves on in between; a level-seeded requirement does not care.
-    Random::Value();
-    gen->Initialize(block);
-    EXPECT_EQ(Draw(block, 30), first);
+TEST_F(GenerationManagerTest, SeededDrawsRepeatTheirChoices) {
+    for (const bool levelBased : {true, false}) {
+        SCOPED_TRACE(levelBased ? "seeded with its level" : "seeded from the engine's generator");
+        gen->generationBlocks.clear();
+        std::vector<GenerationRequirement> reqs;
+        reqs.push_back(Requirement(
+            1, {Candidate(Box("A", 1)), Candidate(Box("B", 1)), Candidate(Box("C", 1), 2)}, levelBased));
+        GenerationBlock& block = AddBlock(std::move(reqs));
+        Random::InitState(99);
+        gen->Initialize(block);
+        const std::vector<std::string> first = Draw(block, 30);
+        gen->ClearGeneratedObjects(block);
+        if (levelBased) {
+            // The engine's generator has moved on in between; a level-seeded requirement does not care.
+            Random::Value();
+        } else {
+            // Otherwise the same run seed gives the same tower.
+            Random::InitState(99);
+        }
+        gen->Initialize(block);
+        EXPECT_EQ(Draw(block, 30), first);
+    }
 }
 
 TEST_F(GenerationManagerTest, FirstObjectAndAlwaysAvailableCandidates) {
