@@ -17,7 +17,8 @@ struct RenderBenchResult {
     unsigned long long warmAllocations = 0;  // heap allocations over the measured frames
 };
 
-// Renders `frames` measured frames after a warm-up and prints a short report to stdout.
-RenderBenchResult RunRenderBench(int frames = 300, bool print = true);
+// Renders `frames` measured frames after a warm-up and prints a short report to stdout. With a
+// path, the last frame is also written there as a PNG.
+RenderBenchResult RunRenderBench(int frames = 300, bool print = true, const char* screenshotPath = nullptr);
 
 }  // namespace vornak::engine

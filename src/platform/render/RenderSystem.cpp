@@ -128,8 +128,10 @@ void RenderSystem::OnRender() {
     sortedCameras.clear();
     for (Camera* c : cameras)
         if (c->IsActiveAndEnabled()) sortedCameras.push_back(c);
-    std::stable_sort(sortedCameras.begin(), sortedCameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer.
+    for (size_t i = 1; i < sortedCameras.size(); ++i)
+        for (size_t j = i; j > 0 && sortedCameras[j]->Depth < sortedCameras[j - 1]->Depth; --j)
+            std::swap(sortedCameras[j], sortedCameras[j - 1]);
     for (Camera* c : sortedCameras) RenderCamera(*c, backend);
     OnAfterCameras.Invoke(backend);
     backend.EndFrame();
