@@ -72,6 +72,7 @@ private:
     bool started = false;
     bool live = false;  // OnEnable ran and OnDisable did not yet
     bool startQueued = false;
+    bool dying = false;  // inside DestroyNow; a second request from a hook is dropped
     uint8_t hookFlags = 0;
     int listIndex[3] = {-1, -1, -1};
 };

@@ -48,7 +48,9 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::PropagateActive(bool nowActive) {
-    // Index loops: hooks may add components or children while we walk.
+    // Index loops: hooks may add components or children while we walk. A hook may also destroy
+    // this object outright; then there is nothing left to walk.
+    const ObjectId self = Id();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (c == transform) continue;
@@ -65,6 +67,7 @@ void GameObject::PropagateActive(bool nowActive) {
         } else {
             scene->GoDormant(c);
         }
+        if (Object::Resolve(self) != this) return;
         // A hook may have flipped our state again; the nested call has done the work then.
         if (ActiveInHierarchy() != nowActive) return;
     }
@@ -72,6 +75,7 @@ void GameObject::PropagateActive(bool nowActive) {
     for (size_t i = 0; i < kids.size(); ++i) {
         GameObject* g = kids[i]->GetGameObject();
         if (g->activeSelf) g->PropagateActive(nowActive);
+        if (Object::Resolve(self) != this) return;
     }
 }
 

@@ -90,6 +90,7 @@ private:
     bool activeSelf = true;
     size_t sceneIndex = 0;
     uint64_t creationSerial = 0;
+    bool dying = false;  // inside DestroyNow; a second request from a hook is dropped
 };
 
 template <typename T>

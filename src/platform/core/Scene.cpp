@@ -109,7 +109,10 @@ void Scene::EndBuild() {
 void Scene::Wake(Component* c) {
     if (!c->awoken) {
         c->awoken = true;
+        const ObjectId id = c->Id();
         c->Awake();
+        // Awake may have destroyed the component, or its object, outright.
+        if (Object::Resolve(id) != c) return;
     }
     if (c->enabled && c->gameObject->ActiveInHierarchy() && !c->IsDestroying()) GoLive(c);
 }
@@ -178,6 +181,9 @@ void Scene::DestroyImmediate(Component* c) {
 }
 
 void Scene::DestroyNow(Component* c) {
+    // Already on its way out, alone or with its object: that destruction finishes the job.
+    if (c->dying || c->gameObject->dying) return;
+    c->dying = true;
     GameObject* go = c->gameObject;
     c->destroying = true;
     GoDormant(c);
@@ -199,6 +205,8 @@ void Scene::DestroyNow(Component* c) {
 
 void Scene::DestroyNow(GameObject* go) {
     if (!go || go->sceneIndex >= objects.size() || objects[go->sceneIndex].get() != go) return;
+    if (go->dying) return;
+    go->dying = true;
     go->destroying = true;
     // Disable the whole subtree first, then tell it that it is going.
     if (go->ActiveInHierarchy()) {
@@ -219,8 +227,11 @@ void Scene::DestroyNow(GameObject* go) {
     while (!go->transform->children.empty()) {
         Transform* child = go->transform->children.back();
         DestroyNow(child->GetGameObject());
-        if (!go->transform->children.empty() && go->transform->children.back() == child)
+        if (!go->transform->children.empty() && go->transform->children.back() == child) {
+            // The child was already going (its hook destroyed us): it finishes alone.
             go->transform->children.pop_back();
+            child->parent = nullptr;
+        }
     }
     if (Transform* p = go->transform->parent) {
         std::erase(p->children, go->transform);

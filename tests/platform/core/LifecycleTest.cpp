@@ -367,6 +367,56 @@ TEST_F(Lifecycle, DestroyWithDelayCountsGameTime) {
     }
 }
 
+TEST_F(Lifecycle, DestroyingAgainFromADestroyHookIsHarmless) {
+    // Hooks that ask for an immediate destroy of what is already going, or of a parent that is
+    // taking them with it.
+    struct ParentKiller : Behaviour {
+        void OnDestroy() override {
+            Note(this, "OnDestroy");
+            Scene::DestroyImmediate(GetTransform()->Parent()->GetGameObject());
+            Scene::DestroyImmediate(GetGameObject());
+            Scene::DestroyImmediate(this);
+        }
+    };
+    const size_t base = Object::LiveCount();
+    GameObject* root = Make("root");
+    root->AddComponent<Probe>();
+    Make("kid", root->GetTransform())->AddComponent<ParentKiller>();
+    Take();
+    Scene::DestroyImmediate(root);
+    EXPECT_EQ(Take(), (Lines{"root:OnDisable", "root:OnDestroy", "kid:OnDestroy"}));
+    EXPECT_EQ(Object::LiveCount(), base);
+
+    // The child alone first: its hook takes the parent down while the child is still going.
+    root = Make("root");
+    Make("kid", root->GetTransform())->AddComponent<ParentKiller>();
+    Ref<GameObject> rootRef = root;
+    Take();
+    Scene::DestroyImmediate(root->GetTransform()->GetChild(0)->GetGameObject());
+    EXPECT_TRUE(rootRef == nullptr);
+    EXPECT_EQ(Take(), (Lines{"kid:OnDestroy"}));
+    EXPECT_EQ(Object::LiveCount(), base);
+
+    // A component that removes itself, or its object, while it is being woken.
+    struct Quitter : Behaviour {
+        void Awake() override {
+            if (GetGameObject()->Name == "whole")
+                Scene::DestroyImmediate(GetGameObject());
+            else
+                Scene::DestroyImmediate(this);
+        }
+        void OnEnable() override { Note(this, "OnEnable"); }
+    };
+    GameObject* part = Make("part");
+    part->AddComponent<Quitter>();
+    EXPECT_EQ(part->GetComponent<Quitter>(), nullptr);
+    Ref<GameObject> whole = Make("whole");
+    whole->AddComponent<Quitter>();
+    EXPECT_TRUE(whole == nullptr);
+    EXPECT_TRUE(Take().empty());
+    StepFrames(2);
+}
+
 TEST_F(Lifecycle, ComponentLookups) {
     GameObject* root = Make("root");
     GameObject* hidden = Make("hidden", root->GetTransform());
