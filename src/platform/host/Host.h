@@ -35,6 +35,8 @@ public:
     virtual void PumpEvents() = 0;
     // Shows the frame that was drawn.
     virtual void Present() = 0;
+    // Makes this host's drawing surface the one GL calls go to (several hosts in one process).
+    virtual void MakeCurrent() {}
     // Applies the vertical sync wish; true when the surface really waits for the display.
     virtual bool SetVSync(bool on) = 0;
 

@@ -24,6 +24,7 @@ MainLoop::MainLoop(Host& h, Scene& s) : host(h), scene(s) {}
 
 bool MainLoop::Frame(const LoopOptions& options) {
     const double start = host.Now();
+    host.MakeCurrent();
     host.PumpEvents();
     if (host.QuitRequested()) return false;
 

@@ -117,6 +117,12 @@ void SdlHost::Present() {
     if (window && context) SDL_GL_SwapWindow(window);
 }
 
+void SdlHost::MakeCurrent() {
+    if (!window || !context) return;
+    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
+    backend->Activate();
+}
+
 bool SdlHost::SetVSync(bool on) {
     if (!context) return false;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) return false;

@@ -22,6 +22,7 @@ public:
     void PumpEvents() override;
     void Present() override;
     bool SetVSync(bool on) override;
+    void MakeCurrent() override;
     int DrawableWidth() const override { return drawableWidth; }
     int DrawableHeight() const override { return drawableHeight; }
     float Dpi() const override { return dpi; }

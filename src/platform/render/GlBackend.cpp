@@ -250,7 +250,7 @@ void ReleaseGpuShader(Shader::Gpu& g) {
 }
 
 GlBackend::GlBackend() {
-    liveEpoch = ++epochCounter;
+    epoch = liveEpoch = ++epochCounter;
     if (const GLubyte* r = glGetString(GL_RENDERER)) rendererName = reinterpret_cast<const char*>(r);
     if (const GLubyte* v = glGetString(GL_VERSION)) versionName = reinterpret_cast<const char*>(v);
     glGenBuffers(1, &instanceBuffer);
@@ -277,8 +277,10 @@ GlBackend::GlBackend() {
     glBindVertexArray(0);
 }
 
+void GlBackend::Activate() { liveEpoch = epoch; }
+
 GlBackend::~GlBackend() {
-    if (liveEpoch) {
+    if (liveEpoch == epoch) {
         glDeleteBuffers(1, &instanceBuffer);
         glDeleteVertexArrays(1, &dynamicVao);
         glDeleteBuffers(1, &dynamicVbo);
@@ -286,7 +288,7 @@ GlBackend::~GlBackend() {
         glDeleteVertexArrays(1, &emptyVao);
     }
     // Whatever is still uploaded dies with the context.
-    liveEpoch = 0;
+    if (liveEpoch == epoch) liveEpoch = 0;
 }
 
 void GlBackend::BeginFrame(int width, int height) {

@@ -27,6 +27,9 @@ public:
     void EndFrame() override;
     bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) override;
 
+    // Call after making this backend's context current again (another context was current).
+    void Activate();
+
     const std::string& RendererName() const { return rendererName; }
     const std::string& Version() const { return versionName; }
     // Draw calls sent to GL since the frame began.
@@ -39,6 +42,7 @@ private:
     void ApplyState(const Material& material, bool mirrored);
     void UploadInstances(const InstanceData* instances, int count, intptr_t& offset);
 
+    uint32_t epoch = 0;
     uint32_t instanceBuffer = 0;
     size_t instanceCapacity = 0;  // bytes
     size_t instanceOffset = 0;

@@ -56,6 +56,7 @@ protected:
         ResetRenderGlobals();
         host = GlHost();
         if (!host) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made on this machine";
+        host->MakeCurrent();
         Screen::width = host->DrawableWidth();
         Screen::height = host->DrawableHeight();
         RenderBackend::SetCurrent(&host->Backend());
