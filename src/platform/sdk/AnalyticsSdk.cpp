@@ -1,0 +1,35 @@
+#include "platform/sdk/AnalyticsSdk.h"
+
+#include "platform/sdk/SdkRecorder.h"
+
+namespace vornak::engine {
+
+const char* AnalyticsSdk::StatusName(ProgressionStatus status) {
+    switch (status) {
+        case ProgressionStatus::Undefined:
+            return "Undefined";
+        case ProgressionStatus::Start:
+            return "Start";
+        case ProgressionStatus::Complete:
+            return "Complete";
+        case ProgressionStatus::Fail:
+            return "Fail";
+    }
+    return "Undefined";
+}
+
+void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression01,
+                                       std::string_view progression02) {
+    nlohmann::json f = {{"status", StatusName(status)}, {"progression01", progression01}};
+    if (!progression02.empty()) f["progression02"] = progression02;
+    SdkRecorder::Record(SDK_NAME, "ProgressionEvent", std::move(f));
+}
+
+void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression01,
+                                       std::string_view progression02, int score) {
+    nlohmann::json f = {{"status", StatusName(status)}, {"progression01", progression01}, {"score", score}};
+    if (!progression02.empty()) f["progression02"] = progression02;
+    SdkRecorder::Record(SDK_NAME, "ProgressionEvent", std::move(f));
+}
+
+}  // namespace vornak::engine

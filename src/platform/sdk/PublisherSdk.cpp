@@ -1,0 +1,281 @@
+#include "platform/sdk/PublisherSdk.h"
+
+#include <memory>
+
+#include "platform/core/Random.h"
+#include "platform/sdk/SdkRecorder.h"
+#include "platform/store/Store.h"
+
+namespace vornak::engine {
+namespace {
+
+struct SdkState {
+    AdAvailability availability = AdAvailability::Always;
+    Rng rng{0x5eed};
+    bool rewardedOutcome = true;
+    bool consentApplies = false;
+    bool bannerShown = false;
+    bool crossPromoShown = false;
+    std::string cohortOverride;
+    bool hasOverride = false;
+    std::string cohort;  // the stored choice, once read
+    bool storedRead = false;
+    std::function<void(const AdRequest&)> presenter;
+    std::function<void()> cohortMenu;
+    uint64_t nextAdId = 0;
+    int pending = 0;
+};
+
+SdkState& S() {
+    static SdkState s;
+    return s;
+}
+
+void Rec(const char* call, nlohmann::json fields = nlohmann::json::object()) {
+    SdkRecorder::Record(PublisherSdk::SDK_NAME, call, std::move(fields));
+}
+
+const char* AvailabilityName(AdAvailability a) {
+    switch (a) {
+        case AdAvailability::Always:
+            return "always";
+        case AdAvailability::Never:
+            return "never";
+        case AdAvailability::Random:
+            return "random";
+    }
+    return "always";
+}
+
+bool Available() {
+    SdkState& s = S();
+    switch (s.availability) {
+        case AdAvailability::Always:
+            return true;
+        case AdAvailability::Never:
+            return false;
+        case AdAvailability::Random:
+            return s.rng.Value() < 0.5f;
+    }
+    return true;
+}
+
+const char* KindName(AdKind k) {
+    return k == AdKind::Interstitial ? "interstitial" : "rewarded";
+}
+
+// Hands an ad to the presenter, or completes it at once. The callback given to the game runs at
+// most once, whatever the presenter does.
+void Present(AdKind kind, std::function<void(bool)> onDone) {
+    SdkState& s = S();
+    const uint64_t id = ++s.nextAdId;
+    auto done = std::make_shared<bool>(false);
+    ++s.pending;
+    AdRequest req;
+    req.Kind = kind;
+    req.Id = id;
+    req.Complete = [done, id, kind, cb = std::move(onDone)](bool result) {
+        if (*done) return;
+        *done = true;
+        --S().pending;
+        nlohmann::json f = {{"id", id}, {"ad", KindName(kind)}};
+        if (kind == AdKind::RewardedVideo) f["rewarded"] = result;
+        Rec("AdCompleted", std::move(f));
+        if (cb) cb(result);
+    };
+    if (s.presenter) {
+        // Copy: the presenter may replace itself while it runs.
+        auto presenter = s.presenter;
+        presenter(req);
+    } else {
+        req.Complete(kind == AdKind::RewardedVideo ? s.rewardedOutcome : true);
+    }
+}
+
+}  // namespace
+
+void PublisherSdk::GameStarted() {
+    Rec("GameStarted");
+}
+
+void PublisherSdk::GameFinished(bool levelComplete, int score) {
+    Rec("GameFinished", {{"levelComplete", levelComplete}, {"score", score}});
+}
+
+void PublisherSdk::TrackCustomEvent(std::string_view eventName, const nlohmann::json& properties,
+                                    std::string_view eventType, const std::vector<std::string>* providers) {
+    nlohmann::json f = {{"eventName", eventName},
+                        {"properties", properties.is_object() ? properties : nlohmann::json::object()}};
+    if (!eventType.empty()) f["eventType"] = eventType;
+    if (providers) f["providers"] = *providers;
+    Rec("CustomEvent", std::move(f));
+}
+
+const std::string& PublisherSdk::GetPlayerCohort() {
+    SdkState& s = S();
+    if (s.hasOverride) return s.cohortOverride;
+    // The stored choice changes only through the debug menu (below), so it is read once; the
+    // game asks for the cohort on every break and must not pay a store read each time.
+    if (!s.storedRead) {
+        s.cohort = Store::GetString(COHORT_KEY, "");
+        s.storedRead = true;
+    }
+    return s.cohort;
+}
+
+void PublisherSdk::SetPlayerCohort(std::string_view cohort) {
+    SdkState& s = S();
+    s.cohortOverride.assign(cohort);
+    s.hasOverride = true;
+    Rec("SetPlayerCohort", {{"cohort", cohort}});
+}
+
+void PublisherSdk::ChooseCohortInDebugMenu(std::string_view cohort) {
+    SdkState& s = S();
+    // A choice made by hand replaces the one given at start.
+    s.hasOverride = false;
+    Store::SetString(COHORT_KEY, cohort);
+    s.cohort.assign(cohort);
+    s.storedRead = true;
+    Rec("CohortChosen", {{"cohort", cohort}});
+}
+
+void PublisherSdk::ShowCohortDebugMenu() {
+    Rec("ShowCohortDebugMenu");
+    if (auto menu = S().cohortMenu) menu();
+}
+
+void PublisherSdk::SetCohortMenuHandler(std::function<void()> handler) {
+    S().cohortMenu = std::move(handler);
+}
+
+void PublisherSdk::SetInterstitialDisplayConditions(float delayBeforeFirst, float delayBetween,
+                                                    int maxGamesBetween, float delayAfterRewarded) {
+    Rec("SetInterstitialDisplayConditions", {{"delayBeforeFirst", delayBeforeFirst},
+                                             {"delayBetween", delayBetween},
+                                             {"maxGamesBetween", maxGamesBetween},
+                                             {"delayAfterRewarded", delayAfterRewarded}});
+}
+
+bool PublisherSdk::IsInterstitialAvailable() {
+    const bool a = Available();
+    Rec("IsInterstitialAvailable", {{"result", a}});
+    return a;
+}
+
+void PublisherSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions,
+                                    std::string_view interstitialType) {
+    nlohmann::json f = {{"ignoreConditions", ignoreConditions}};
+    if (!interstitialType.empty()) f["interstitialType"] = interstitialType;
+    Rec("ShowInterstitial", std::move(f));
+    Present(AdKind::Interstitial, [cb = std::move(onComplete)](bool) {
+        if (cb) cb();
+    });
+}
+
+bool PublisherSdk::IsRewardedVideoAvailable() {
+    const bool a = Available();
+    Rec("IsRewardedVideoAvailable", {{"result", a}});
+    return a;
+}
+
+void PublisherSdk::ShowRewardedVideo(std::function<void(bool)> onComplete, std::string_view rewardedType) {
+    nlohmann::json f = nlohmann::json::object();
+    if (!rewardedType.empty()) f["rewardedType"] = rewardedType;
+    Rec("ShowRewardedVideo", std::move(f));
+    Present(AdKind::RewardedVideo, std::move(onComplete));
+}
+
+void PublisherSdk::ShowBanner() {
+    S().bannerShown = true;
+    Rec("ShowBanner");
+}
+void PublisherSdk::HideBanner() {
+    S().bannerShown = false;
+    Rec("HideBanner");
+}
+bool PublisherSdk::IsBannerShown() {
+    return S().bannerShown;
+}
+void PublisherSdk::ShowCrossPromo() {
+    S().crossPromoShown = true;
+    Rec("ShowCrossPromo");
+}
+void PublisherSdk::HideCrossPromo() {
+    S().crossPromoShown = false;
+    Rec("HideCrossPromo");
+}
+bool PublisherSdk::IsCrossPromoShown() {
+    return S().crossPromoShown;
+}
+
+void PublisherSdk::RequestConsentApplicability(std::function<void(bool)> onResult) {
+    const bool applies = S().consentApplies;
+    Rec("RequestConsentApplicability", {{"result", applies}});
+    if (onResult) onResult(applies);
+}
+void PublisherSdk::ShowConsentBanner() {
+    Rec("ShowConsentBanner");
+}
+void PublisherSdk::ShowPrivacySettings() {
+    Rec("ShowPrivacySettings");
+}
+
+void PublisherSdk::SetAdAvailability(AdAvailability mode) {
+    S().availability = mode;
+    Rec("SetAdAvailability", {{"mode", AvailabilityName(mode)}});
+}
+AdAvailability PublisherSdk::GetAdAvailability() {
+    return S().availability;
+}
+
+bool PublisherSdk::ParseAdAvailability(std::string_view text, AdAvailability& out) {
+    if (text == "always") {
+        out = AdAvailability::Always;
+    } else if (text == "never") {
+        out = AdAvailability::Never;
+    } else if (text == "random") {
+        out = AdAvailability::Random;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PublisherSdk::SeedAvailability(uint64_t seed) {
+    S().rng.Seed(seed);
+}
+void PublisherSdk::SetRewardedOutcome(bool earned) {
+    S().rewardedOutcome = earned;
+}
+bool PublisherSdk::RewardedOutcome() {
+    return S().rewardedOutcome;
+}
+void PublisherSdk::SetConsentApplies(bool applies) {
+    S().consentApplies = applies;
+}
+void PublisherSdk::SetAdPresenter(std::function<void(const AdRequest&)> presenter) {
+    S().presenter = std::move(presenter);
+}
+int PublisherSdk::PendingAds() {
+    return S().pending;
+}
+
+void PublisherSdk::Reset() {
+    SdkState& s = S();
+    s.availability = AdAvailability::Always;
+    s.rng.Seed(0x5eed);
+    s.rewardedOutcome = true;
+    s.consentApplies = false;
+    s.bannerShown = false;
+    s.crossPromoShown = false;
+    s.cohortOverride.clear();
+    s.hasOverride = false;
+    s.cohort.clear();
+    s.storedRead = false;
+    s.presenter = nullptr;
+    s.cohortMenu = nullptr;
+    s.pending = 0;
+}
+
+}  // namespace vornak::engine

@@ -1,0 +1,23 @@
+#pragma once
+// The game's panels derive from UIPanel, on top of the panel package's Panel. Its creation,
+// enable and disable handling is the package's (subclasses that say so run it first, then
+// their own); the package opens, closes and updates a panel also when a subclass skips it.
+//
+// A plain UIPanel in the scene is the small in-play panel with the sound switch and the
+// leaderboard button; those controls join it with the interface toolkit.
+
+#include "platform/panels/Panel.h"
+#include "platform/panels/PanelManager.h"
+
+namespace vornak {
+
+class UIPanel : public engine::Panel {
+public:
+    // Finds a panel of the current scene by type.
+    template <typename T>
+    static T* Find() {
+        return engine::PanelManager::Get<T>();
+    }
+};
+
+}  // namespace vornak
