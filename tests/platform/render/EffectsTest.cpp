@@ -156,9 +156,16 @@ TEST_F(RenderEffects, RunningEffectsAndRenderingAllocateNothing) {
     ball->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(Shader::LIT));
     TrailRenderer* trail = ball->AddComponent<TrailRenderer>();
     trail->Time = 0.3f;
+    MeshRenderer* ballRenderer = ball->GetComponent<MeshRenderer>();
+    MaterialPropertyBlock block;
     auto move = [&](int i) {
-        ball->GetTransform()->SetPosition(
-            {std::sin(static_cast<float>(i) * 0.1f), 0, 5.0f + 0.01f * static_cast<float>(i % 50)});
+        const float f = static_cast<float>(i);
+        ball->GetTransform()->SetPosition({std::sin(f * 0.1f), 0, 5.0f + 0.01f * static_cast<float>(i % 50)});
+        // Recolouring every frame, as a skin blend does.
+        ballRenderer->SharedMaterial()->SetColor("_BaseColor", Color(0.5f, f / 240.0f, 0.2f, 1.0f));
+        ballRenderer->GetPropertyBlock(block);
+        block.SetColor("_EmissionColor", Color(f / 960.0f, 0, 0, 0));
+        ballRenderer->SetPropertyBlock(block);
     };
     for (int i = 0; i < 120; ++i) {
         move(i);
