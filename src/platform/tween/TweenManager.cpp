@@ -19,10 +19,11 @@ namespace {
 
 constexpr uint32_t CHUNK = 64;
 
-// Managers by slot, so that a handle can tell whether its manager still exists.
+// Managers by slot, so that a handle can tell whether its manager still exists. Never freed, so
+// that a scene destroyed during static destruction still finds it.
 std::vector<TweenManager*>& Registry() {
-    static std::vector<TweenManager*> registry;
-    return registry;
+    static auto* registry = new std::vector<TweenManager*>();
+    return *registry;
 }
 
 // Generations are unique over all managers and never reused.

@@ -51,6 +51,11 @@ public:
             SetPointer(p);
         }
     }
+    // The object a handle names, alive or not (a dead one simply has no tweens).
+    template <typename T>
+    TweenTarget(const Ref<T>& ref) {
+        if (ref.Id().index != 0) SetObject(ref.Id());
+    }
     static TweenTarget OfObject(ObjectId id) {
         TweenTarget t;
         if (id.index != 0) t.SetObject(id);

@@ -58,6 +58,16 @@ TEST_F(TweenControl, DelayReadsTheStartValueWhenItEndsAndKeepsTheRestOfTheFrame)
     Step();    // 0.0625 s of the delay left, 0.0625 s of tween
     EXPECT_FLOAT_EQ(v, 2.5f);
     EXPECT_FLOAT_EQ(h.Elapsed(), 0.0625f);
+
+    // A restart waits the delay again unless told not to; either way it starts over from 2.
+    h.SetAutoKill(false).Complete();
+    h.Restart();
+    EXPECT_EQ(v, 2.0f);
+    Step();
+    EXPECT_EQ(v, 2.0f);
+    h.Restart(false);
+    Step();
+    EXPECT_FLOAT_EQ(v, 3.0f);
 }
 
 TEST_F(TweenControl, CallbacksFollowCompleteAndKill) {
@@ -102,7 +112,20 @@ TEST_F(TweenControl, CompletionCallbacksMayStartKillAndRestart) {
     looping = Tweens::Scale(t, 2.0f, 0.25f).OnComplete([&] {
         if (++plays < 3) looping.Restart();
     });
+    // A setter that kills its own tween and starts another in the slot it frees.
+    float v = 0.0f;
+    TweenHandle self;
+    TweenHandle replacement;
+    self = Tweens::To([&] { return v; },
+                      [&](float x) {
+                          v = x;
+                          self.Kill();
+                          replacement = Tweens::MoveZ(t, 1.0f, 0.25f);
+                      },
+                      1.0f, 1.0f);
     Step(12);
+    EXPECT_FALSE(self.IsActive());
+    EXPECT_FLOAT_EQ(t->Position().z, 1.0f);
     EXPECT_EQ(chained, 3);
     EXPECT_FLOAT_EQ(t->Position().x, 3.0f);
     EXPECT_FALSE(first.IsActive());
@@ -138,9 +161,9 @@ TEST_F(TweenControl, KeptTweenRestartsWithoutAllocating) {
         Step(6);
     };
     frame();
-#if !defined(__SANITIZE_ADDRESS__)
     AllocScope scope;
     for (int i = 0; i < 10; ++i) frame();
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(scope.Allocations(), 0u);
 #endif
     EXPECT_EQ(completions, 12);

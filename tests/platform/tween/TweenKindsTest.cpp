@@ -21,6 +21,9 @@ TEST_F(TweenKinds, ValueTweensWriteEveryStepThroughTheirSetters) {
     Tweens::To([&] { return c; }, [&](Color x) { c = x; }, Color(1, 0.5f, 0, 1), 1.0f).SetEase(Ease::Linear);
     float eased = 0.0f;
     Tweens::To([&] { return eased; }, [&](float x) { eased = x; }, 1.0f, 1.0f);  // default OutQuad
+    float curved = 0.0f;  // a curve from 0 up to 2 and back down to 1 as the ease
+    Tweens::To([&] { return curved; }, [&](float x) { curved = x; }, 10.0f, 1.0f)
+        .SetEase(AnimationCurve({{0, 0, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}}));
 
     Step(2);  // a quarter of the way
     EXPECT_FLOAT_EQ(f, 4.0f);
@@ -30,6 +33,8 @@ TEST_F(TweenKinds, ValueTweensWriteEveryStepThroughTheirSetters) {
     EXPECT_FLOAT_EQ(c.g, 0.125f);
     EXPECT_FLOAT_EQ(c.a, 0.25f);
     EXPECT_FLOAT_EQ(eased, 0.4375f);
+    EXPECT_FLOAT_EQ(curved,
+                    10.0f * AnimationCurve({{0, 0, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}}).Evaluate(0.25f));
 
     Step(6);
     EXPECT_EQ(f, 10.0f);
@@ -37,6 +42,7 @@ TEST_F(TweenKinds, ValueTweensWriteEveryStepThroughTheirSetters) {
     EXPECT_EQ(v3, Vector3(5, 1, -3));
     EXPECT_EQ(c, Color(1, 0.5f, 0, 1));
     EXPECT_EQ(eased, 1.0f);
+    EXPECT_EQ(curved, 10.0f);
     EXPECT_EQ(tweens->ActiveCount(), 0);
 }
 
@@ -164,14 +170,15 @@ TEST_F(TweenKinds, PunchSwingsOutAndSettlesExactlyOnTheStart) {
 }
 
 TEST_F(TweenKinds, ShakeIsSeededBoundedAndEndsWhereItBegan) {
-    // Sampled at 0.5 s steps, once with frames of 1/8 s and once of 1/16 s: the points are
-    // drawn in order, so the same seed gives the same shake at any frame rate.
+    // 20 points 0.1 s apart, sampled at 0.5 s steps, once with frames of 1/8 s (longer than a
+    // point) and once of 1/16 s: the points are drawn in order, however many a frame passes,
+    // so the same seed gives the same shake at any frame rate.
     auto run = [&](float dt, int framesPerSample, bool fadeOut) {
         Random::InitState(99);
         Transform* t = MakeTransform(Vector3(5, 5, 5));
         std::vector<Vector3> samples;
         float farthest = 0.0f;
-        Tweens::ShakePosition(t, 2.0f, Vector3(1, 2, 0), 5, 90.0f, fadeOut)
+        Tweens::ShakePosition(t, 2.0f, Vector3(1, 2, 0), 10, 90.0f, fadeOut)
             .SetEase(Ease::Linear)
             .OnUpdate([&] {
                 const Vector3 d = t->Position() - Vector3(5, 5, 5);
@@ -193,6 +200,19 @@ TEST_F(TweenKinds, ShakeIsSeededBoundedAndEndsWhereItBegan) {
     for (size_t i = 0; i < coarse.size(); ++i) ExpectNear(coarse[i], fine[i], 1e-4f);
     const auto unfaded = run(0.125f, 4, false);
     EXPECT_NE(coarse[1], unfaded[1]);
+
+    // Without randomness every point is straight back from the last: the shake stays on a line.
+    Transform* t = MakeTransform();
+    Vector3 first(0.0f);
+    float offLine = 0.0f;
+    Tweens::ShakePosition(t, 1.0f, 1.0f, 10, 0.0f).OnUpdate([&] {
+        const Vector3 p = t->Position();
+        if (first == Vector3(0.0f)) first = p;
+        offLine = std::max(offLine, glm::length(glm::cross(Vec::Normalized(first), p)));
+    });
+    Step(8);
+    EXPECT_NE(first, Vector3(0.0f));
+    EXPECT_LT(offLine, 1e-4f);
 }
 
 TEST_F(TweenKinds, JumpHopsAboveTheLineToItsEnd) {
