@@ -42,12 +42,14 @@ TEST_F(TransformShifterTest, ShiftsOnceAtTheFirstFrameAndRemovesItself) {
     auto* go = Make("Piece");
     go->GetTransform()->SetLocalPosition({0, 5, 0});
     auto* shifter = go->AddComponent<TransformPositionShifter>();
-    shifter->range = RangeVector3({-1, 0, -1}, {1, 0, 1});
+    const RangeVector3 range({-1, 0, -1}, {1, 0, 1});
+    shifter->range = range;
     EXPECT_EQ(go->GetTransform()->LocalPosition(), Vector3(0, 5, 0));  // nothing before the frame
 
     StepFrames(1);
     Rng ref(SEED);
-    Vector3 expected = Vector3(0, 5, 0) + Draw3(ref, shifter->range);
+    // The shifter is gone after its frame: only copies of its settings may be read here.
+    Vector3 expected = Vector3(0, 5, 0) + Draw3(ref, range);
     Vector3 p = go->GetTransform()->LocalPosition();
     EXPECT_EQ(p, expected);
     EXPECT_LE(std::fabs(p.x), 1.0f);
@@ -120,10 +122,11 @@ TEST_F(TransformShifterTest, RotationAboutOwnOrWorldAxes) {
         go->GetTransform()->SetRotation(start);
         auto* shifter = go->AddComponent<TransformRotationShifter>();
         shifter->space = space;
-        shifter->range = RangeVector3({-30, -180, -10}, {30, 180, 10});
+        const RangeVector3 range({-30, -180, -10}, {30, 180, 10});
+        shifter->range = range;
         StepFrames(1);
         Rng ref(SEED);
-        Quaternion delta = Quat::Euler(Draw3(ref, shifter->range));
+        Quaternion delta = Quat::Euler(Draw3(ref, range));
         ExpectSameRotation(go->GetTransform()->Rotation(),
                            space == Space::Self ? start * delta : delta * start);
     }
@@ -153,20 +156,21 @@ TEST_F(TransformShifterTest, ScaleUniformlyAlongTheRangeOrPerAxis) {
 TEST_F(TransformShifterTest, CombinedShifterDrawsPositionThenRotationThenScale) {
     auto* go = Make();
     auto* prs = go->AddComponent<TransformPRSShifter>();
-    prs->positionRange = RangeVector3({-1, -1, -1}, {1, 1, 1});
-    prs->rotationRange = RangeVector3({0, -90, 0}, {0, 90, 0});
-    prs->localScaleRange = RangeVector3({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    const RangeVector3 pos({-1, -1, -1}, {1, 1, 1}), rot({0, -90, 0}, {0, 90, 0}),
+        scale({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    prs->positionRange = pos;
+    prs->rotationRange = rot;
+    prs->localScaleRange = scale;
     StepFrames(1);
 
     Rng ref(SEED);
-    Vector3 offset = Draw3(ref, prs->positionRange);
-    Vector3 euler = Draw3(ref, prs->rotationRange);
+    Vector3 offset = Draw3(ref, pos);
+    Vector3 euler = Draw3(ref, rot);
     float u = ref.Value();
     auto* t = go->GetTransform();
     EXPECT_EQ(t->LocalPosition(), offset);
     ExpectSameRotation(t->LocalRotation(), Quat::Euler(euler));
-    EXPECT_EQ(t->LocalScale(), Vector3(1) + prs->localScaleRange.Min +
-                                   (prs->localScaleRange.Max - prs->localScaleRange.Min) * u);
+    EXPECT_EQ(t->LocalScale(), Vector3(1) + scale.Min + (scale.Max - scale.Min) * u);
     EXPECT_EQ(go->GetComponent<TransformPRSShifter>(), nullptr);
 }
 
