@@ -277,7 +277,9 @@ GlBackend::GlBackend() {
     glBindVertexArray(0);
 }
 
-void GlBackend::Activate() { liveEpoch = epoch; }
+void GlBackend::Activate() {
+    liveEpoch = epoch;
+}
 
 GlBackend::~GlBackend() {
     if (liveEpoch == epoch) {
@@ -430,8 +432,12 @@ void GlBackend::ApplyState(const Material& m, bool mirrored) {
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             break;
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    if (m.ZTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(m.ZWrite ? GL_TRUE : GL_FALSE);
     if (m.Cull == CullMode::Off) {
         glDisable(GL_CULL_FACE);

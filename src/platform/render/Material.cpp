@@ -24,6 +24,7 @@ Material::Material(std::shared_ptr<Shader> s, std::string name)
     : Name(std::move(name)),
       Blend(s ? s->DefaultBlend() : BlendMode::Opaque),
       ZWrite(s ? s->DefaultZWrite() : true),
+      ZTest(s ? s->DefaultZTest() : true),
       Cull(s ? s->DefaultCull() : CullMode::Back),
       shader(std::move(s)),
       instanceId(NextAssetInstanceId()) {
@@ -34,6 +35,7 @@ Material::Material(const Material& o)
     : Name(o.Name),
       Blend(o.Blend),
       ZWrite(o.ZWrite),
+      ZTest(o.ZTest),
       Cull(o.Cull),
       shader(o.shader),
       values(o.values),
@@ -60,6 +62,7 @@ void Material::SetShader(std::shared_ptr<Shader> s) {
     if (shader) {
         Blend = shader->DefaultBlend();
         ZWrite = shader->DefaultZWrite();
+        ZTest = shader->DefaultZTest();
         Cull = shader->DefaultCull();
     }
     ApplyShaderDefaults();

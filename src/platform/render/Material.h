@@ -95,6 +95,8 @@ public:
 
     BlendMode Blend;
     bool ZWrite;
+    // Off: drawn over whatever is there (overlays, screen-space interface).
+    bool ZTest;
     CullMode Cull;
 
     const PropertySheet& Values() const { return values; }

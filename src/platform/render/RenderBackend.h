@@ -44,6 +44,10 @@ struct CameraState {
     Color fogColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
     float fogStart = 0.0f, fogEnd = 300.0f, fogDensity = 0.01f;
     float time = 0.0f;
+
+    // Pixels of a width x height surface, origin at the bottom left, nothing cleared: for
+    // drawing over the cameras' frame (the user interface).
+    static CameraState ScreenSpace(int width, int height);
 };
 
 class RenderBackend {

@@ -267,6 +267,11 @@ void Shader::Parse(std::string_view src) {
                 *target += "\n";
                 continue;
             }
+            if (d == "#ztest" && w.size() > 1) {
+                ztest = w[1] != "off";
+                *target += "\n";
+                continue;
+            }
             if (d == "#cull" && w.size() > 1) {
                 cull = w[1] == "off" ? CullMode::Off : w[1] == "front" ? CullMode::Front : CullMode::Back;
                 *target += "\n";

@@ -8,8 +8,8 @@
 // ("instance0"/"instance1" put a colour into the per-instance data, so renderers that differ
 // only in it still draw in one instanced call), and its default state with
 // "#queue transparent|opaque|<number>", "#blend alpha|additive|premultiplied|off",
-// "#zwrite on|off", "#cull back|front|off". The properties are known without a GL context, so
-// headless runs answer HasProperty exactly as a window does.
+// "#zwrite on|off", "#ztest on|off", "#cull back|front|off". The properties are known without a GL context,
+// so headless runs answer HasProperty exactly as a window does.
 
 #include <memory>
 #include <string>
@@ -74,6 +74,7 @@ public:
     int DefaultQueue() const { return queue; }
     BlendMode DefaultBlend() const { return blend; }
     bool DefaultZWrite() const { return zwrite; }
+    bool DefaultZTest() const { return ztest; }
     CullMode DefaultCull() const { return cull; }
 
     // Stage sources without the directives (the backend adds the version line and prelude).
@@ -105,6 +106,7 @@ private:
     int queue = RenderQueue::GEOMETRY;
     BlendMode blend = BlendMode::Opaque;
     bool zwrite = true;
+    bool ztest = true;
     CullMode cull = CullMode::Back;
     std::string vertexSource, fragmentSource;
 };

@@ -249,6 +249,26 @@ TEST_F(GlRender, InstancingDrawsFourHundredSlicesInAFewCalls) {
     EXPECT_EQ(gl->GlDrawCalls(), st.drawCalls);
 }
 
+TEST_F(GlRender, OverlayDrawsInPixelsOverTheCameras) {
+    Scene scene;
+    MakeCamera(scene);
+    AddBox(scene, {0, 0, 2}, Unlit(Color::Red()), {5, 5, 0.1f});  // fills the view, near the camera
+    auto overlay = Material::Create(Shader::UNLIT_TRANSPARENT);
+    overlay->ZTest = false;
+    const DynamicVertex quad[4] = {{{10, 10, 0}, {0, 0}, Color::Green()},
+                                   {{10, 40, 0}, {0, 1}, Color::Green()},
+                                   {{40, 40, 0}, {1, 1}, Color::Green()},
+                                   {{40, 10, 0}, {1, 0}, Color::Green()}};
+    const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+    scene.GetSystem<RenderSystem>().OnAfterCameras.Add([&](RenderBackend& b) {
+        b.BeginCamera(CameraState::ScreenSpace(Screen::width, Screen::height));
+        b.DrawDynamic(quad, 4, idx, 6, *overlay, nullptr);
+    });
+    auto px = Draw(scene);
+    EXPECT_TRUE(Near(At(px, 25, Screen::height - 1 - 25), Color::Green()));
+    EXPECT_TRUE(Near(At(px, 60, Screen::height - 1 - 60), Color::Red()));
+}
+
 TEST_F(GlRender, ScreenshotWritesAPngOfTheFrame) {
     Scene scene;
     MakeCamera(scene, Color(1.0f, 0.5f, 0.0f, 1.0f));
