@@ -63,8 +63,9 @@ void Host::Dispatch(const SDL_Event& e) {
                         OnFocusChanged.Invoke(true);
                     }
                     break;
+                // SDL sends RESIZED as well for a user's resize; SIZE_CHANGED comes for every
+                // change, so it alone is handled (once per change).
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
                     HandleResize(e.window.data1, e.window.data2);
                     OnResized.Invoke(Screen::width, Screen::height);
                     break;

@@ -20,7 +20,6 @@ bool SdlHost::Start(const HostConfig& config) {
     // The game reads touches and the mouse separately; SDL must not fake one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Warningf("The window cannot be opened ({}); nothing will be drawn", SDL_GetError());
         return false;
