@@ -1,0 +1,345 @@
+// Ray casts, sphere casts and overlaps. The broadphase trees are walked with a reused stack and
+// every candidate collider is tested on its own (compound children included), so results name
+// colliders, not bodies, and nothing is allocated once the buffers are warm.
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace vornak::engine::physics_detail {
+namespace {
+
+// Longest query we run: Bullet's casts lose precision (and meaning) far beyond the level.
+constexpr float MAX_QUERY_DISTANCE = 100000.0f;
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    btVector3 normal{0, 0, 0};
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction <= m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = r.m_hitNormalLocal;
+            if (!normalInWorldSpace) normal = r.m_collisionObject->getWorldTransform().getBasis() * normal;
+            hit = true;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct NearestSweep : btCollisionWorld::ConvexResultCallback {
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction <= m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = r.m_hitNormalLocal;
+            if (!normalInWorldSpace) normal = r.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+            point = r.m_hitPointLocal;
+            hit = true;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+// Closest-point result that only remembers whether the shapes touch.
+struct TouchResult : btManifoldResult {
+    bool touch = false;
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth <= 0) touch = true;
+    }
+};
+
+struct RaySetup {
+    btVector3 from, to, invDir;
+    unsigned signs[3];
+    float length;
+};
+
+RaySetup MakeRay(const btVector3& from, const btVector3& dir, float length) {
+    RaySetup r;
+    r.from = from;
+    r.to = from + dir * length;
+    r.length = length;
+    for (int i = 0; i < 3; ++i) r.invDir[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+    r.signs[0] = r.invDir[0] < 0.0f;
+    r.signs[1] = r.invDir[1] < 0.0f;
+    r.signs[2] = r.invDir[2] < 0.0f;
+    return r;
+}
+
+bool RayHitsBox(const RaySetup& r, const btVector3& mn, const btVector3& mx, float limit) {
+    btVector3 bounds[2] = {mn, mx};
+    btScalar tmin = 0;
+    return btRayAabb2(r.from, r.invDir, r.signs, bounds, tmin, 0.0f, limit);
+}
+
+}  // namespace
+
+template <typename NodeTest, typename LeafFn>
+void WorldImpl::Traverse(const NodeTest& test, const LeafFn& leaf) {
+    for (int set = 0; set < 2; ++set) {
+        const btDbvtNode* root = broadphase->m_sets[set].m_root;
+        if (!root) continue;
+        stack.clear();
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!test(n->volume.Mins(), n->volume.Maxs())) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else {
+                auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
+                leaf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            }
+        }
+    }
+}
+
+template <typename Fn>
+void WorldImpl::ForEachCollider(const ObjRecord* rec, const btCollisionObject* obj, const Fn& fn) {
+    if (rec->kind != ObjKind::Body) {
+        if (rec->collider && rec->collider->shape)
+            fn(rec->collider, rec->collider->shape.get(), obj->getWorldTransform());
+        return;
+    }
+    const btTransform& bodyPose = obj->getWorldTransform();
+    for (ColliderState* p : rec->body->parts) fn(p, p->shape.get(), bodyPose * p->localToBody);
+}
+
+int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                        QueryTriggerInteraction q, bool nearestOnly) {
+    hits.clear();
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f) || !(maxDistance > 0.0f)) return 0;
+    QuerySync();
+    const Vector3 d = direction / len;
+    const RaySetup ray = MakeRay(ToBt(origin), ToBt(d), std::min(maxDistance, MAX_QUERY_DISTANCE));
+    const btTransform fromT(btQuaternion::getIdentity(), ray.from);
+    const btTransform toT(btQuaternion::getIdentity(), ray.to);
+    const bool withTriggers = HitsTriggers(q);
+    float limit = ray.length;
+    const uint32_t mask = static_cast<uint32_t>(layerMask);
+
+    Traverse([&](const btVector3& mn, const btVector3& mx) { return RayHitsBox(ray, mn, mx, limit); },
+             [&](const btCollisionObject* obj) {
+                 auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
+                 if (!rec) return;
+                 ForEachCollider(
+                     rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
+                         if (!((mask >> c->layer) & 1u)) return;
+                         if (c->mode == ColliderMode::Trigger && !withTriggers) return;
+                         btVector3 mn, mx;
+                         shape->getAabb(pose, mn, mx);
+                         if (!RayHitsBox(ray, mn, mx, limit)) return;
+                         NearestRay cb;
+                         cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+                         cb.m_closestHitFraction = nearestOnly ? limit / ray.length : 1.0f;
+                         btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj),
+                                                         shape, pose, cb);
+                         if (!cb.hit) return;
+                         btVector3 n = cb.normal;
+                         if (c->concave) {
+                             // Mesh normals come back unscaled; a stretched mesh tilts them.
+                             const btVector3 s = shape->getLocalScaling();
+                             btVector3 local = pose.getBasis().transpose() * n;
+                             local = btVector3(local.x() / s.x(), local.y() / s.y(), local.z() / s.z());
+                             n = pose.getBasis() * local;
+                         }
+                         if (n.length2() > 0) n.normalize();
+                         QueryHit h;
+                         h.distance = cb.m_closestHitFraction * ray.length;
+                         h.serial = c->serial;
+                         h.hit.point = origin + d * h.distance;
+                         h.hit.normal = FromBt(n);
+                         h.hit.distance = h.distance;
+                         h.hit.collider = c->owner;
+                         hits.push_back(h);
+                         if (nearestOnly && h.distance < limit) limit = h.distance;
+                     });
+             });
+    std::sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.serial < b.serial;
+    });
+    return static_cast<int>(hits.size());
+}
+
+bool WorldImpl::ShapesTouch(const btCollisionShape* query, const btTransform& queryPose,
+                            const btCollisionShape* target, const btTransform& targetPose,
+                            const btCollisionObject* targetObject) {
+    queryObject.setCollisionShape(const_cast<btCollisionShape*>(query));
+    queryObject.setWorldTransform(queryPose);
+    btCollisionObjectWrapper qw(nullptr, query, &queryObject, queryPose, -1, -1);
+    btCollisionObjectWrapper tw(nullptr, target, targetObject, targetPose, -1, -1);
+    btCollisionAlgorithm* algo = dispatcher->findAlgorithm(&qw, &tw, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (!algo) return false;
+    TouchResult r(&qw, &tw);
+    algo->processCollision(&qw, &tw, world->getDispatchInfo(), &r);
+    algo->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(algo);
+    return r.touch;
+}
+
+int WorldImpl::Overlap(const btConvexShape& shape, const btTransform& pose, Collider** results, int capacity,
+                       int layerMask, QueryTriggerInteraction q) {
+    overlaps.clear();
+    if (!results || capacity <= 0) return 0;
+    QuerySync();
+    btVector3 qmn, qmx;
+    shape.getAabb(pose, qmn, qmx);
+    const bool withTriggers = HitsTriggers(q);
+    const uint32_t mask = static_cast<uint32_t>(layerMask);
+    Traverse([&](const btVector3& mn, const btVector3& mx) { return TestAabbAgainstAabb2(mn, mx, qmn, qmx); },
+             [&](const btCollisionObject* obj) {
+                 auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
+                 if (!rec) return;
+                 ForEachCollider(
+                     rec, obj, [&](ColliderState* c, const btCollisionShape* target, const btTransform& tp) {
+                         if (!((mask >> c->layer) & 1u)) return;
+                         if (c->mode == ColliderMode::Trigger && !withTriggers) return;
+                         btVector3 mn, mx;
+                         target->getAabb(tp, mn, mx);
+                         if (!TestAabbAgainstAabb2(mn, mx, qmn, qmx)) return;
+                         if (ShapesTouch(&shape, pose, target, tp, obj)) overlaps.push_back(c);
+                     });
+             });
+    std::sort(overlaps.begin(), overlaps.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
+    const int n = std::min(capacity, static_cast<int>(overlaps.size()));
+    for (int i = 0; i < n; ++i) results[i] = overlaps[static_cast<size_t>(i)]->owner;
+    return n;
+}
+
+}  // namespace vornak::engine::physics_detail
+
+namespace vornak::engine {
+
+using physics_detail::FromBt;
+using physics_detail::ToBt;
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    if (impl->RayQuery(origin, direction, maxDistance, layerMask, triggers, true) == 0) return false;
+    hit = impl->hits.front().hit;
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, RaycastHit* results,
+                             int capacity, float maxDistance, int layerMask,
+                             QueryTriggerInteraction triggers) {
+    if (!results || capacity <= 0) return 0;
+    const int found = impl->RayQuery(origin, direction, maxDistance, layerMask, triggers, false);
+    const int n = std::min(found, capacity);
+    for (int i = 0; i < n; ++i) results[i] = impl->hits[static_cast<size_t>(i)].hit;
+    return n;
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    using namespace physics_detail;
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    WorldImpl& w = *impl;
+    w.QuerySync();
+    const Vector3 d = direction / len;
+    const float length = std::min(maxDistance, 100000.0f);
+    btSphereShape sphere(radius);
+    const btTransform fromT(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform toT(btQuaternion::getIdentity(), ToBt(origin + d * length));
+    const btVector3 grow(radius, radius, radius);
+    const btVector3 from = ToBt(origin);
+    btVector3 invDir;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        invDir[i] = d[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / d[i];
+        signs[i] = invDir[i] < 0.0f;
+    }
+    float best = length;
+    bool found = false;
+    RaycastHit result;
+    uint32_t bestSerial = 0;
+    const bool withTriggers = w.HitsTriggers(triggers);
+    const uint32_t mask = static_cast<uint32_t>(layerMask);
+    auto sweptBoxHit = [&](const btVector3& mn, const btVector3& mx) {
+        btVector3 bounds[2] = {mn - grow, mx + grow};
+        btScalar tmin = 0;
+        return btRayAabb2(from, invDir, signs, bounds, tmin, 0.0f, best);
+    };
+    w.Traverse(sweptBoxHit, [&](const btCollisionObject* obj) {
+        auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
+        if (!rec) return;
+        w.ForEachCollider(
+            rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
+                if (!((mask >> c->layer) & 1u)) return;
+                if (c->mode == ColliderMode::Trigger && !withTriggers) return;
+                btVector3 mn, mx;
+                shape->getAabb(pose, mn, mx);
+                if (!sweptBoxHit(mn, mx)) return;
+                // Already inside at the start: not a hit of this cast.
+                if (w.ShapesTouch(&sphere, fromT, shape, pose, obj)) return;
+                NearestSweep cb;
+                cb.m_closestHitFraction = best / length;
+                btCollisionWorld::objectQuerySingle(&sphere, fromT, toT, const_cast<btCollisionObject*>(obj),
+                                                    shape, pose, cb, 0.0f);
+                if (!cb.hit) return;
+                const float dist = cb.m_closestHitFraction * length;
+                if (found && (dist > best || (dist == best && c->serial > bestSerial))) return;
+                btVector3 n = cb.normal;
+                if (n.length2() > 0) n.normalize();
+                if (n.dot(ToBt(d)) > 0) n = -n;
+                result.point = FromBt(cb.point);
+                result.normal = FromBt(n);
+                result.distance = dist;
+                result.collider = c->owner;
+                best = dist;
+                bestSerial = c->serial;
+                found = true;
+            });
+    });
+    if (found) hit = result;
+    return found;
+}
+
+int PhysicsWorld::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius, Collider** results,
+                                 int capacity, int layerMask, QueryTriggerInteraction triggers) {
+    if (!(radius >= 0.0f)) return 0;
+    const Vector3 axis = p1 - p0;
+    const float len = glm::length(axis);
+    const Vector3 mid = (p0 + p1) * 0.5f;
+    if (len < 1e-6f) {
+        btSphereShape sphere(std::max(radius, 1e-6f));
+        return impl->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(mid)), results, capacity,
+                             layerMask, triggers);
+    }
+    btCapsuleShape capsule(std::max(radius, 1e-6f), len);
+    const btQuaternion turn = shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / len));
+    return impl->Overlap(capsule, btTransform(turn, ToBt(mid)), results, capacity, layerMask, triggers);
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, Collider** results, int capacity,
+                                int layerMask, QueryTriggerInteraction triggers) {
+    if (!(radius >= 0.0f)) return 0;
+    btSphereShape sphere(std::max(radius, 1e-6f));
+    return impl->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(centre)), results, capacity,
+                         layerMask, triggers);
+}
+
+int PhysicsWorld::OverlapBox(const Vector3& centre, const Vector3& halfExtents, const Quaternion& orientation,
+                             Collider** results, int capacity, int layerMask,
+                             QueryTriggerInteraction triggers) {
+    const Vector3 he = glm::max(glm::abs(halfExtents), Vector3(1e-6f));
+    btBoxShape box(ToBt(he));
+    box.setMargin(std::min(0.04f, 0.5f * std::min({he.x, he.y, he.z})));
+    return impl->Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(centre)), results, capacity,
+                         layerMask, triggers);
+}
+
+}  // namespace vornak::engine
