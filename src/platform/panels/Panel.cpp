@@ -24,6 +24,12 @@ const char* PanelStateName(PanelState s) {
     return "?";
 }
 
+Panel::Panel() {
+    // The package must run a panel even when the panel's own Awake skips the base's, so the
+    // scene the panel is made in gets its package here, at construction.
+    if (Scene* s = Scene::Current()) PanelManager::Of(*s);
+}
+
 Panel::~Panel() = default;
 
 bool Panel::IsOpenOrOpening() const {

@@ -26,6 +26,7 @@ class PanelManager;
 
 class Panel : public Behaviour {
 public:
+    Panel();
     ~Panel() override;
 
     // Scene settings.
