@@ -18,9 +18,5 @@ int RunShot(const Options&) {
     std::fprintf(stderr, "vornak: the screenshot mode is not built yet\n");
     return 1;
 }
-int RunBench(const Options&) {
-    std::fprintf(stderr, "vornak: the benchmarks are not built yet\n");
-    return 1;
-}
 
 }  // namespace vornak::app
