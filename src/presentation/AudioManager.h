@@ -115,6 +115,9 @@ public:
     void Awake() override;
     void Start() override;
 
+protected:
+    void OnBecameInactive() override;
+
 private:
     engine::AudioSource* SourceOf(AudioType audioType) const;
     void ApplyMute();
@@ -130,6 +133,7 @@ private:
     // The very first playback has no previous one to be too close to.
     bool hasPlayed = false;
     engine::RoutineHandle _playFadingProcess;
+    bool fading = false;
 };
 
 }  // namespace vornak

@@ -57,8 +57,10 @@ public:
     void Stop(VoiceId voice);
     void StopBus(int bus);
     void StopAll();
-    // Stops every voice of the clip (called when a clip is destroyed).
+    // Stops every voice of the clip.
     void StopClip(const AudioClip* clip);
+    // The same on every live mixer (a clip that is destroyed calls it).
+    static void StopClipEverywhere(const AudioClip* clip);
     bool IsPlaying(VoiceId voice) const;
     // Playback position of a voice in seconds of its clip; 0 when it is not playing.
     float VoicePosition(VoiceId voice) const;

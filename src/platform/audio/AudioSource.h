@@ -34,7 +34,7 @@ public:
     // The main clip is playing (one-shots are not counted).
     bool IsPlaying() const;
     // Seconds into the main clip.
-    float Time() const;
+    float PlaybackTime() const;
 
     // Plays a clip once over whatever plays, at volumeScale times the source's volume.
     void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.0f);

@@ -40,6 +40,8 @@ public:
     void LowPass(float cutoff);
     // Scales so that the loudest sample has this magnitude (nothing on silence).
     void Normalize(float peak);
+    // Adds another buffer of the same rate and channels, scaled, starting at its first frame.
+    void Mix(const SynthBuffer& other, float gain);
     int Frequency() const { return frequency; }
     int Channels() const { return channels; }
     int Frames() const { return frames; }
