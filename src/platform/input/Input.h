@@ -1,0 +1,141 @@
+#pragma once
+// Touches, the mouse and the screen's density, as the game reads them from anywhere.
+//
+// Positions are screen pixels of the drawing surface with the origin at the bottom left and y
+// up, so a finger moving up the screen has a growing y. Divide by Screen::dpi (PixelsToInches)
+// for physical distances.
+//
+// Every source of presses feeds the same queue: the desktop window (SdlInput), the bot and the
+// tests (the Inject* calls). The queue is applied once per frame, at the start of the scene's
+// input phase (PointerInput), so the touch list and the button states stay the same for the
+// whole frame, and a press that began and ended between two frames is still seen as a press and
+// a release, in that order.
+//
+// Rules that keep a hold honest:
+// - A finger that is already down cannot go down again, and a finger that is up cannot be
+//   lifted: duplicates are dropped where they enter the queue, so one finger never counts twice.
+// - CancelAll (window focus lost, the app sent to the background) lifts every finger and every
+//   mouse button, so a hold never sticks when the release happens somewhere we cannot see.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace vornak::engine {
+
+enum class TouchPhase : int32_t { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    // Small number given when the finger goes down: the lowest one not held by another finger.
+    int fingerId = -1;
+    Vector2 position{0.0f};
+    // Where the finger went down.
+    Vector2 rawPosition{0.0f};
+    // Movement since the previous frame.
+    Vector2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// One press or release as the frame applies it; handed to the pointer layer (PointerInput).
+struct PressChange {
+    enum class Kind : uint8_t { Down, Up };
+    Kind kind = Kind::Down;
+    // -1 the left mouse button, -2 the right one, -3 the middle one; a finger's id otherwise.
+    int pointerId = 0;
+    Vector2 position{0.0f};
+    // An up that comes from a cancel (focus lost) rather than a real release.
+    bool canceled = false;
+};
+
+class IPressListener {
+public:
+    virtual ~IPressListener() = default;
+    virtual void OnPressChange(const PressChange& change) = 0;
+};
+
+class Input {
+public:
+    static constexpr int MAX_TOUCHES = 10;
+    static constexpr int MOUSE_BUTTONS = 3;
+    static constexpr int MOUSE_POINTER_ID = -1;
+
+    // ---- reading (stable for the whole frame) ----
+    static int TouchCount() { return touchCount; }
+    // The touch at `index` in the list (fingers in the order they went down); a blank touch
+    // for an index outside the list.
+    static const Touch& GetTouch(int index);
+    // The touch of a finger id, or null.
+    static const Touch* FindTouch(int fingerId);
+    static Vector2 MousePosition() { return mousePosition; }
+    // 0 left, 1 right, 2 middle.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    // Some finger or mouse button is down.
+    static bool AnyPressed();
+    static Vector2 PixelsToInches(const Vector2& pixels);
+
+    // ---- feeding ----
+    // A finger goes down at `pixels`; returns its finger id, or -1 when every finger slot is
+    // taken (the press is ignored, with a warning).
+    static int InjectTouchDown(const Vector2& pixels);
+    static void InjectTouchMove(int fingerId, const Vector2& pixels);
+    static void InjectTouchUp(int fingerId, const Vector2& pixels);
+    // Up where the finger last was.
+    static void InjectTouchUp(int fingerId);
+    static void InjectTouchCancel(int fingerId);
+    static void InjectMouseMove(const Vector2& pixels);
+    static void InjectMouseDown(int button);
+    static void InjectMouseUp(int button);
+    // Lifts every finger and mouse button (as cancels).
+    static void CancelAll();
+    // Whether a finger id is down as far as the queue knows (for feeders mapping their ids).
+    static bool IsFingerHeld(int fingerId);
+
+    // ---- the frame ----
+    // Retires the touches that ended in the previous frame, then applies the queue in order,
+    // telling `listener` (may be null) of every press and release. Runs once per frame: a
+    // second call in the same frame does nothing.
+    static void Update(IPressListener* listener);
+    // Forgets every touch, button and queued event (tests; a new scene).
+    static void Reset();
+
+private:
+    struct Queued {
+        enum class Kind : uint8_t {
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel,
+            MouseMove,
+            MouseDown,
+            MouseUp
+        };
+        Kind kind;
+        int id;
+        Vector2 position;
+    };
+    static constexpr int QUEUE_CAPACITY = 256;
+    static void Push(const Queued& q);
+    static void Apply(const Queued& q, IPressListener* listener);
+    static int IndexOf(int fingerId);
+    static void RemoveAt(int index);
+
+    static inline std::array<Touch, MAX_TOUCHES> touches{};
+    static inline int touchCount = 0;
+    static inline Vector2 mousePosition{0.0f};
+    static inline std::array<bool, MOUSE_BUTTONS> mouseHeld{};
+    static inline std::array<bool, MOUSE_BUTTONS> mouseDown{};
+    static inline std::array<bool, MOUSE_BUTTONS> mouseUp{};
+    // What the queue will lead to: fingers and buttons held once it has been applied.
+    static inline std::array<bool, MAX_TOUCHES> fingerClaimed{};
+    static inline std::array<Vector2, MAX_TOUCHES> fingerLast{};
+    static inline std::array<bool, MOUSE_BUTTONS> mouseClaimed{};
+    static inline std::array<Queued, QUEUE_CAPACITY> queue{};
+    static inline int queued = 0;
+    static inline long lastUpdateFrame = -1;
+    static inline bool warnedFull = false;
+};
+
+}  // namespace vornak::engine
