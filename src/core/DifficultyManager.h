@@ -73,6 +73,7 @@ private:
     void OnGameAwake();
     const engine::AnimationCurve& CurveOf(const std::vector<engine::AnimationCurve>& curves) const;
     bool IsRewardLevelNumber(int level) const;
+    bool subscribed = false;
 };
 
 }  // namespace vornak

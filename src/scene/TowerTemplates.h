@@ -39,6 +39,16 @@ struct TowerGeometry {
     static constexpr int FINISH_PIECES = 8;
 };
 
+// Look of the rings that the templates take when they are built (scene data from
+// assets/tower/segments.json).
+struct TowerLook {
+    // Degrees per unit of the rotation clock, before the ring's own factor of 1.9.
+    float RotationSpeed = 30.0f;
+    // Extra yaw of a ring before its height phase is known.
+    float RotationDelay = 0.0f;
+    static TowerLook& Get();
+};
+
 // One ring template: its look and slice count.
 struct RingShape {
     std::string Name;  // unique: the pool tells templates apart by name

@@ -25,6 +25,7 @@ public:
 
 private:
     void OnGameAwake();
+    bool subscribed = false;
 };
 
 }  // namespace vornak

@@ -1,0 +1,48 @@
+#include "tower/TowerPartBehaviour.h"
+
+#include "platform/sdk/PublisherSdk.h"
+#include "tower/PercussionBehaviour.h"
+#include "tower/SegmentBehaviour.h"
+
+namespace vornak {
+
+void TowerPartBehaviour::Awake() {
+    startingScale = GetTransform()->LocalScale();
+    startingRotation = GetTransform()->LocalRotation();
+    childPercussions.clear();
+    GetComponentsInChildren<PercussionBehaviour>(childPercussions, true);
+}
+
+void TowerPartBehaviour::OnSpawn() {
+    GetTransform()->SetLocalScale(startingScale);
+    GetTransform()->SetLocalRotation(startingRotation);
+    PreparedToBeDestroyed = false;
+    for (PercussionBehaviour* p : childPercussions) p->OnSpawn();
+}
+
+void TowerPartBehaviour::OnDespawn() {
+    if (destroyCoroutine) StopCoroutine(destroyCoroutine);
+    destroyCoroutine = {};
+    for (PercussionBehaviour* p : childPercussions) p->OnDespawn();
+    PreparedToBeDestroyed = false;
+}
+
+void TowerPartBehaviour::FallApart() {
+    if (SegmentBehaviour* s = Segment.Get()) s->Unregister();
+    if (engine::PublisherSdk::GetPlayerCohort() == NO_FALLING_APART_COHORT) {
+        for (PercussionBehaviour* p : childPercussions) p->StopFalling();
+        return;
+    }
+    for (PercussionBehaviour* p : childPercussions) p->StartFalling();
+    // A second break of the same ring restarts the flight rather than stacking two timers.
+    if (destroyCoroutine) StopCoroutine(destroyCoroutine);
+    destroyCoroutine = StartCoroutine(VanishProcess());
+}
+
+engine::Routine TowerPartBehaviour::VanishProcess() {
+    co_await engine::WaitSeconds(VANISH_DELAY);
+    destroyCoroutine = {};
+    for (PercussionBehaviour* p : childPercussions) p->StopFalling();
+}
+
+}  // namespace vornak
