@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioTestClips.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/store/Store.h"
 #include "support/SceneHarness.h"
 
@@ -273,6 +274,22 @@ TEST_F(AudioManagerTest, DisablingTheManagerDoesNotLeaveClipsBlockedForGood) {
     m->SetEnabled(true);
     m->PlayOneShot(clip, Type::SFX);
     EXPECT_EQ(Sfx()->ActiveVoices(), 2);
+}
+
+TEST_F(AudioManagerTest, WarmPlaybackAllocatesNothing) {
+    AudioManager* m = Manager();
+    m->oneAudioMinTimeBetweenPlayback = 0.05f;
+    AudioPack beeps({ConstantClip(0.1f, 480), ConstantClip(0.2f, 480), ConstantClip(0.3f, 480)});
+    auto round = [&] {
+        for (int i = 0; i < 30; ++i) {
+            m->PlayOneShot(beeps.Next(true), Type::SFX);
+            StepFrames(1);
+        }
+    };
+    round();  // the sequence pool and the lists reach their size
+    engine::AllocScope scope;
+    round();
+    EXPECT_EQ(scope.Allocations(), 0u);
 }
 
 TEST(AudioPack, CursorMovesWrapsAndClampsAsTheTableSays) {
