@@ -186,6 +186,7 @@ void Collider::Awake() {
         world = &GetScene()->GetSystem<PhysicsWorld>();
         state = std::make_unique<ColliderState>();
         state->owner = this;
+        state->transform = GetTransform();
     }
 }
 

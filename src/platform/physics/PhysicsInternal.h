@@ -58,6 +58,7 @@ enum class ColliderMode : uint8_t { None, Static, Trigger, Part };
 
 struct ColliderState {
     Collider* owner = nullptr;
+    Transform* transform = nullptr;
     uint32_t serial = 0;  // registration order: sorts contacts and overlap results
     int slot = -1;
     bool registered = false;  // enabled in the world
@@ -87,10 +88,12 @@ struct ColliderState {
 
 struct BodyState {
     Rigidbody* owner = nullptr;
+    Transform* transform = nullptr;
     uint32_t serial = 0;
     bool registered = false;
     bool queued = false;
     bool inWorld = false;
+    bool direct = false;  // the single part's shape is the body's shape (no compound)
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     ObjRecord rec;
@@ -98,8 +101,6 @@ struct BodyState {
     std::vector<ColliderState*> triggers;  // triggers moving with the body
     uint64_t poseVersion = 0;
 
-    bool autoCenterOfMass = true;
-    Vector3 centerOfMass{0.0f};
     Vector3 inertia{1.0f};  // diagonal, at the current mass
     float solidVolume = 0.0f;
     float dampingStep = -1.0f;  // step the Bullet damping was worked out for
@@ -257,9 +258,10 @@ struct WorldImpl {
     BodyState* FindBody(ColliderState* c) const;
 
     // Sync and step.
-    void Sync();
-    void SyncBody(BodyState* b);
-    void SyncSingle(ColliderState* c);
+    // A full sync (steps) also notices re-parenting and layer changes; queries only need poses.
+    void Sync(bool full);
+    void SyncBody(BodyState* b, bool full);
+    void SyncSingle(ColliderState* c, bool full);
     void Step(float dt);
     void PreStep(float dt);
     void PostStep();
@@ -284,7 +286,7 @@ struct WorldImpl {
 
     // Queries.
     void QuerySync() {
-        if (autoSync) Sync();
+        if (autoSync) Sync(false);
     }
     template <typename NodeTest, typename LeafFn>
     void Traverse(const NodeTest& test, const LeafFn& leaf);
@@ -294,9 +296,11 @@ struct WorldImpl {
     }
     int Overlap(const btConvexShape& shape, const btTransform& pose, Collider** results, int capacity,
                 int layerMask, QueryTriggerInteraction q);
-    bool ShapesTouch(const btCollisionShape* query, const btTransform& queryPose,
-                     const btCollisionShape* target, const btTransform& targetPose,
-                     const btCollisionObject* targetObject);
+    bool ShapesTouch(const btConvexShape* query, const btTransform& queryPose, const btCollisionShape* target,
+                     const btTransform& targetPose, const btCollisionObject* targetObject);
+    bool ContactTouch(const btCollisionShape* query, const btTransform& queryPose,
+                      const btCollisionShape* target, const btTransform& targetPose,
+                      const btCollisionObject* targetObject);
     int RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                  QueryTriggerInteraction q, bool nearestOnly);
 

@@ -3,6 +3,8 @@
 // colliders, not bodies, and nothing is allocated once the buffers are warm.
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -135,7 +137,7 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
                  if (!rec) return;
                  ForEachCollider(
                      rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
-                         if (!((mask >> c->layer) & 1u)) return;
+                         if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return;
                          if (c->mode == ColliderMode::Trigger && !withTriggers) return;
                          btVector3 mn, mx;
                          shape->getAabb(pose, mn, mx);
@@ -172,9 +174,51 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
     return static_cast<int>(hits.size());
 }
 
-bool WorldImpl::ShapesTouch(const btCollisionShape* query, const btTransform& queryPose,
+bool WorldImpl::ShapesTouch(const btConvexShape* query, const btTransform& queryPose,
                             const btCollisionShape* target, const btTransform& targetPose,
                             const btCollisionObject* targetObject) {
+    // Only "do they touch" matters: GJK on the shapes' cores, compared with their margins, answers
+    // that without the penetration depth a contact would need.
+    if (target->isConvex()) {
+        auto* convex = static_cast<const btConvexShape*>(target);
+        btGjkEpaSolver2::sResults r;
+        const btVector3 guess = targetPose.getOrigin() - queryPose.getOrigin();
+        if (btGjkEpaSolver2::Distance(query, queryPose, convex, targetPose, guess, r))
+            return r.distance <= query->getMargin() + convex->getMargin();
+        if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+        return ContactTouch(query, queryPose, target, targetPose, targetObject);
+    }
+    if (target->isConcave()) {
+        // Triangle by triangle in the mesh's own space, stopping at the first that touches.
+        struct Triangles : btTriangleCallback {
+            const btConvexShape* query;
+            btTransform pose;
+            bool touch = false;
+            void processTriangle(btVector3* t, int, int) override {
+                if (touch) return;
+                btTriangleShape tri(t[0], t[1], t[2]);
+                tri.setMargin(0.0f);
+                btGjkEpaSolver2::sResults r;
+                const btVector3 guess = (t[0] + t[1] + t[2]) * (1.0f / 3.0f) - pose.getOrigin();
+                if (btGjkEpaSolver2::Distance(query, pose, &tri, btTransform::getIdentity(), guess, r))
+                    touch = r.distance <= query->getMargin();
+                else
+                    touch = true;  // inside (or undecided, which only happens touching)
+            }
+        } cb;
+        cb.query = query;
+        cb.pose = targetPose.inverse() * queryPose;
+        btVector3 mn, mx;
+        query->getAabb(cb.pose, mn, mx);
+        static_cast<const btConcaveShape*>(target)->processAllTriangles(&cb, mn, mx);
+        return cb.touch;
+    }
+    return ContactTouch(query, queryPose, target, targetPose, targetObject);
+}
+
+bool WorldImpl::ContactTouch(const btCollisionShape* query, const btTransform& queryPose,
+                             const btCollisionShape* target, const btTransform& targetPose,
+                             const btCollisionObject* targetObject) {
     queryObject.setCollisionShape(const_cast<btCollisionShape*>(query));
     queryObject.setWorldTransform(queryPose);
     btCollisionObjectWrapper qw(nullptr, query, &queryObject, queryPose, -1, -1);
@@ -203,7 +247,7 @@ int WorldImpl::Overlap(const btConvexShape& shape, const btTransform& pose, Coll
                  if (!rec) return;
                  ForEachCollider(
                      rec, obj, [&](ColliderState* c, const btCollisionShape* target, const btTransform& tp) {
-                         if (!((mask >> c->layer) & 1u)) return;
+                         if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return;
                          if (c->mode == ColliderMode::Trigger && !withTriggers) return;
                          btVector3 mn, mx;
                          target->getAabb(tp, mn, mx);
@@ -278,7 +322,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
         if (!rec) return;
         w.ForEachCollider(
             rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
-                if (!((mask >> c->layer) & 1u)) return;
+                if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return;
                 if (c->mode == ColliderMode::Trigger && !withTriggers) return;
                 btVector3 mn, mx;
                 shape->getAabb(pose, mn, mx);

@@ -98,6 +98,8 @@ WorldImpl::WorldImpl(PhysicsWorld* o) : owner(o) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), this);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // Moved proxies are paired in one tree-against-tree pass per step rather than one by one.
+    broadphase->m_deferedcollide = true;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get());
@@ -257,7 +259,7 @@ void WorldImpl::ApplyTopology() {
 }
 
 BodyState* WorldImpl::FindBody(ColliderState* c) const {
-    for (Transform* t = c->owner->GetTransform(); t; t = t->Parent()) {
+    for (Transform* t = c->transform; t; t = t->Parent()) {
         if (Rigidbody* rb = t->GetGameObject()->GetComponent<Rigidbody>())
             if (rb->state && rb->state->registered) return rb->state.get();
     }
@@ -310,7 +312,13 @@ void WorldImpl::Detach(ColliderState* c) {
         auto it = std::find(b->parts.begin(), b->parts.end(), c);
         if (it != b->parts.end()) {
             b->parts.erase(it);
-            // Off the compound at once: the shape may be freed before the body is rebuilt.
+            // Out of Bullet's hands at once: the shape may be freed before the body is rebuilt.
+            if (b->inWorld) {
+                world->removeRigidBody(b->body.get());
+                EraseValue(worldBodies, b);
+                b->inWorld = false;
+            }
+            b->body->setCollisionShape(&emptyShape);
             if (c->shape) b->compound->removeChildShape(c->shape.get());
             QueueRebuild(b);
         }
@@ -335,7 +343,7 @@ void WorldImpl::Attach(ColliderState* c) {
             QueueRebuild(c->body);
             break;
     }
-    c->poseVersion = c->owner->GetTransform()->PoseVersion();
+    c->poseVersion = c->transform->PoseVersion();
 }
 
 void WorldImpl::RefreshRecord(ColliderState* c) {
@@ -430,7 +438,7 @@ void WorldImpl::RebuildBody(BodyState* b) {
     if (!b->registered) return;
 
     Rigidbody* o = b->owner;
-    Transform* t = o->GetTransform();
+    Transform* t = b->transform;
     const btTransform bodyPose(ToBt(t->Rotation()), ToBt(t->Position()));
     const btTransform toBody = bodyPose.inverse();
 
@@ -443,8 +451,8 @@ void WorldImpl::RebuildBody(BodyState* b) {
         weighted += p->volume * FromBt(p->localToBody * ToBt(p->centroid));
     }
     b->solidVolume = total;
-    if (b->autoCenterOfMass) b->centerOfMass = total > 0.0f ? weighted / total : Vector3(0.0f);
-    const btVector3 com = ToBt(b->centerOfMass);
+    if (b->owner->autoCenterOfMass) b->owner->centerOfMass = total > 0.0f ? weighted / total : Vector3(0.0f);
+    const btVector3 com = ToBt(b->owner->centerOfMass);
 
     if (b->parts.empty() || o->isKinematic) {
         b->inertia = Vector3(1.0f);
@@ -472,11 +480,20 @@ void WorldImpl::RebuildBody(BodyState* b) {
         btTransform child = p->localToBody;
         child.setOrigin(child.getOrigin() - com);
         p->localToBody = child;
-        b->compound->addChildShape(child, p->shape.get());
         p->childIndex = index++;
-        p->poseVersion = p->owner->GetTransform()->PoseVersion();
+        p->poseVersion = p->transform->PoseVersion();
     }
-    rb->setCollisionShape(b->parts.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b->compound.get());
+    // One collider sitting at the centre of mass is the body's shape itself: a compound would cost
+    // an allocation for every new pair it meets.
+    b->direct = b->parts.size() == 1 && NearlyEqual(b->parts[0]->localToBody, btTransform::getIdentity());
+    if (b->direct) {
+        b->parts[0]->localToBody = btTransform::getIdentity();
+        rb->setCollisionShape(b->parts[0]->shape.get());
+    } else {
+        for (ColliderState* p : b->parts) b->compound->addChildShape(p->localToBody, p->shape.get());
+        rb->setCollisionShape(b->parts.empty() ? static_cast<btCollisionShape*>(&emptyShape)
+                                               : b->compound.get());
+    }
     ApplyBodyProperties(b);
     const btTransform frame = BodyFrame(b);
     rb->setWorldTransform(frame);
@@ -507,40 +524,40 @@ void WorldImpl::RebuildBody(BodyState* b) {
 // ---- poses ----
 
 btTransform WorldImpl::ColliderWorld(const ColliderState* c) const {
-    const Transform* t = c->owner->GetTransform();
-    return btTransform(ToBt(t->Rotation()), ToBt(t->TransformPoint(c->owner->center)));
+    const Transform* t = c->transform;
+    const Vector3& centre = c->owner->center;
+    const Vector3 origin = centre == Vector3(0.0f) ? t->Position() : t->TransformPoint(centre);
+    return btTransform(ToBt(t->Rotation()), ToBt(origin));
 }
 
 btTransform WorldImpl::BodyFrameAt(const BodyState* b, const Vector3& position,
                                    const Quaternion& rotation) const {
-    return btTransform(ToBt(rotation), ToBt(position + rotation * b->centerOfMass));
+    return btTransform(ToBt(rotation), ToBt(position + rotation * b->owner->centerOfMass));
 }
 
 btTransform WorldImpl::BodyFrame(const BodyState* b) const {
-    const Transform* t = b->owner->GetTransform();
+    const Transform* t = b->transform;
     return BodyFrameAt(b, t->Position(), t->Rotation());
 }
 
 // ---- sync ----
 
-void WorldImpl::Sync() {
+void WorldImpl::Sync(bool full) {
     if (syncing) return;
     syncing = true;
     ApplyTopology();
     movedLastSync = 0;
-    for (size_t i = 0; i < worldBodies.size(); ++i) SyncBody(worldBodies[i]);
-    for (size_t i = 0; i < singles.size(); ++i) SyncSingle(singles[i]);
+    for (size_t i = 0; i < worldBodies.size(); ++i) SyncBody(worldBodies[i], full);
+    for (size_t i = 0; i < singles.size(); ++i) SyncSingle(singles[i], full);
     ApplyTopology();
     syncing = false;
 }
 
-void WorldImpl::SyncSingle(ColliderState* c) {
-    const Transform* t = c->owner->GetTransform();
-    if (!c->ownBody && t->Parent() != c->parentSeen) {
-        QueueResolve(c);
-        return;
-    }
-    if (SafeLayer(c->owner->GetGameObject()) != c->layer) {
+void WorldImpl::SyncSingle(ColliderState* c, bool full) {
+    const Transform* t = c->transform;
+    // Re-parenting and layer changes only matter to pairs; steps look for them, queries need not.
+    if (full &&
+        ((!c->ownBody && t->Parent() != c->parentSeen) || SafeLayer(c->owner->GetGameObject()) != c->layer)) {
         QueueResolve(c);
         return;
     }
@@ -557,9 +574,9 @@ void WorldImpl::SyncSingle(ColliderState* c) {
     ++movedLastSync;
 }
 
-void WorldImpl::SyncBody(BodyState* b) {
+void WorldImpl::SyncBody(BodyState* b, bool full) {
     btRigidBody* rb = b->body.get();
-    Transform* t = b->owner->GetTransform();
+    Transform* t = b->transform;
     if (b->hasMovePosition || b->hasMoveRotation) {
         const Vector3 p = b->hasMovePosition ? b->movePosition : t->Position();
         const Quaternion q = b->hasMoveRotation ? b->moveRotation : t->Rotation();
@@ -594,12 +611,9 @@ void WorldImpl::SyncBody(BodyState* b) {
     }
     for (size_t i = 0; i < b->parts.size(); ++i) {
         ColliderState* p = b->parts[i];
-        const Transform* pt = p->owner->GetTransform();
-        if (!p->ownBody && pt->Parent() != p->parentSeen) {
-            QueueResolve(p);
-            continue;
-        }
-        if (SafeLayer(p->owner->GetGameObject()) != p->layer) {
+        const Transform* pt = p->transform;
+        if (full && ((!p->ownBody && pt->Parent() != p->parentSeen) ||
+                     SafeLayer(p->owner->GetGameObject()) != p->layer)) {
             QueueResolve(p);
             continue;
         }
@@ -612,11 +626,14 @@ void WorldImpl::SyncBody(BodyState* b) {
         }
         if (pt == t) continue;  // same object: the offset cannot change
         btTransform rel = rb->getWorldTransform().inverse() * ColliderWorld(p);
-        if (!NearlyEqual(rel, p->localToBody) && p->childIndex >= 0) {
-            p->localToBody = rel;
-            b->compound->updateChildTransform(p->childIndex, rel, true);
-            world->updateSingleAabb(rb);
+        if (NearlyEqual(rel, p->localToBody) || p->childIndex < 0) continue;
+        if (b->direct) {
+            QueueRebuild(b);  // now off the centre: it needs the compound
+            continue;
         }
+        p->localToBody = rel;
+        b->compound->updateChildTransform(p->childIndex, rel, true);
+        world->updateSingleAabb(rb);
     }
 }
 
@@ -680,29 +697,29 @@ void WorldImpl::PreStep(float dt) {
 void WorldImpl::PostStep() {
     for (BodyState* b : worldBodies) {
         btRigidBody* rb = b->body.get();
-        Transform* t = b->owner->GetTransform();
+        Transform* t = b->transform;
         if (b->moveTargetActive) {
             b->moveTargetActive = false;
             t->SetPositionAndRotation(b->movePosition, b->moveRotation);
             b->poseVersion = t->PoseVersion();
-            for (ColliderState* p : b->parts) p->poseVersion = p->owner->GetTransform()->PoseVersion();
+            for (ColliderState* p : b->parts) p->poseVersion = p->transform->PoseVersion();
             continue;
         }
         if (!b->Dynamic() || !rb->isActive()) continue;
         ClampAngular(b);
         const btTransform& frame = rb->getWorldTransform();
         const Quaternion q = glm::normalize(FromBt(frame.getRotation()));
-        const Vector3 p = FromBt(frame.getOrigin()) - q * b->centerOfMass;
+        const Vector3 p = FromBt(frame.getOrigin()) - q * b->owner->centerOfMass;
         t->SetPositionAndRotation(p, q);
         b->poseVersion = t->PoseVersion();
-        for (ColliderState* part : b->parts) part->poseVersion = part->owner->GetTransform()->PoseVersion();
+        for (ColliderState* part : b->parts) part->poseVersion = part->transform->PoseVersion();
         world->updateSingleAabb(rb);
     }
 }
 
 void WorldImpl::Step(float dt) {
     if (!(dt > 0.0f)) return;
-    Sync();
+    Sync(true);
     PreStep(dt);
     world->stepSimulation(dt, 0, dt);
     ++steps;
@@ -802,7 +819,7 @@ void PhysicsWorld::SetAutoSyncTransforms(bool value) {
     impl->autoSync = value;
 }
 void PhysicsWorld::SyncTransforms() {
-    impl->Sync();
+    impl->Sync(true);
 }
 
 PhysicsWorld::Stats PhysicsWorld::GetStats() const {

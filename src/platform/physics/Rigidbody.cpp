@@ -29,6 +29,7 @@ void Rigidbody::Awake() {
     world = &GetScene()->GetSystem<PhysicsWorld>();
     state = std::make_unique<BodyState>();
     state->owner = this;
+    state->transform = GetTransform();
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &world->impl->emptyShape,
                                                   btVector3(1, 1, 1));
     info.m_friction = 0.6f;
@@ -137,22 +138,20 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
 }
 
 Vector3 Rigidbody::CenterOfMass() const {
-    if (!state) return Vector3(0.0f);
-    if (state->queued || world->impl->topologyDirty) world->impl->ApplyTopology();
-    return state->centerOfMass;
+    if (state && autoCenterOfMass && (state->queued || world->impl->topologyDirty))
+        world->impl->ApplyTopology();
+    return centerOfMass;
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
-    if (!state) return;
-    state->autoCenterOfMass = false;
-    state->centerOfMass = local;
-    if (state->registered) world->impl->QueueRebuild(state.get());
+    autoCenterOfMass = false;
+    centerOfMass = local;
+    if (state && state->registered) world->impl->QueueRebuild(state.get());
 }
 
 void Rigidbody::ResetCenterOfMass() {
-    if (!state) return;
-    state->autoCenterOfMass = true;
-    if (state->registered) world->impl->QueueRebuild(state.get());
+    autoCenterOfMass = true;
+    if (state && state->registered) world->impl->QueueRebuild(state.get());
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const {

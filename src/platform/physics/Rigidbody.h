@@ -106,6 +106,8 @@ private:
     float angularDrag = 0.05f;
     float maxAngularVelocity = 7.0f;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    bool autoCenterOfMass = true;
+    Vector3 centerOfMass{0.0f};
     Vector3 pendingVelocity{0.0f};  // set before the body exists
     Vector3 pendingAngularVelocity{0.0f};
     PhysicsWorld* world = nullptr;

@@ -2,6 +2,7 @@
 // on scaled and mesh shapes, and that they follow transforms moved since the last step.
 
 #include "platform/core/AllocCounter.h"
+#include "platform/physics/PhysicsBench.h"
 #include "platform/physics/PhysicsFixture.h"
 
 namespace vornak::physicstest {
@@ -229,6 +230,39 @@ TEST_F(PhysicsQueriesTest, WarmQueriesAndStepsAllocateNothing) {
     EXPECT_GT(counter->contacts, before);
 }
 #endif
+
+}  // namespace
+}  // namespace vornak::physicstest
+
+namespace vornak::physicstest {
+namespace {
+
+// The benchmark measures real work only if its probes meet the rings: the capsule under the
+// bouncing ball finds slices now and then, and rays from the tower's axis and from outside meet
+// the inner and outer walls of the top ring (which also shows the sector meshes face outwards).
+TEST(PhysicsBenchTowerTest, ProbesAndLandingRaysMeetTheRings) {
+    Time::Reset();
+    PhysicsBenchTower tower(4, 10);
+    EXPECT_EQ(tower.Colliders(), 4 * 10 + 2);
+    int probed = 0;
+    for (int i = 0; i < 100; ++i) {
+        tower.TurnRings();
+        probed += tower.Probe() > 0 ? 1 : 0;
+        EXPECT_GE(tower.LandingRays(), 4);  // surface, both walls, surface again
+        tower.Step();
+    }
+    EXPECT_GT(probed, 0);
+    const int mask = LayerMask::GetMask("Jump Platform");
+    RaycastHit hit;
+    ASSERT_TRUE(tower.World().Raycast(Vector3(0, 0, 0), Vector3(0, 0, -1), hit, 10.0f, mask));
+    EXPECT_NEAR(hit.point.z, -0.9f, 0.02f);
+    EXPECT_GT(hit.normal.z, 0.9f);
+    ASSERT_TRUE(tower.World().Raycast(Vector3(0, 0, -10), Vector3(0, 0, 1), hit, 10.0f, mask));
+    EXPECT_NEAR(hit.point.z, -2.0f, 0.02f);
+    EXPECT_LT(hit.normal.z, -0.9f);
+    ASSERT_TRUE(tower.World().Raycast(Vector3(0, 5, -1.45f), Vector3(0, -1, 0), hit, 10.0f, mask));
+    EXPECT_NEAR(hit.point.y, 0.15f, 1e-4f);
+}
 
 }  // namespace
 }  // namespace vornak::physicstest
