@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "core/InputPanel.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
 #include "experiments/AdsManager.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/panels/PanelManager.h"
+#include "platform/pool/ObjectPool.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdk/AnalyticsSdk.h"
@@ -24,10 +26,12 @@
 #include "presentation/HapticManager.h"
 #include "shop/WinningSpreePanel.h"
 #include "skins/SkinsManager.h"
+#include "tower/SegmentsManager.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/PerfectReadyPanel.h"
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
 
@@ -67,10 +71,7 @@ struct LevelText {
 // ---- lifecycle ------------------------------------------------------------------------------
 
 void VornakManager::Awake() {
-    if (engine::Scene* s = GetScene()) {
-        (void)s;
-        // inputPanel joins when the input panel type is part of the build (see OnEnable).
-    }
+    inputPanel = PanelManager::Get<InputPanel>();
     if (engine::Transform* c = Cylinder.Get()) startingCylinderLocalScale = c->LocalScale();
     if (SkinsManager* skins = SkinsManager::Instance()) oldSkins = skins->Skins();
     oldAndNewSkins = oldSkins;
@@ -87,10 +88,21 @@ void VornakManager::OnEnable() {
         lm->OnLevelChange().Add<&VornakManager::OnLevelChange>(this);
         subscribedLevel = true;
     }
+    if (InputPanel* input = inputPanel.Get()) {
+        input->OnInputEnd.Add<&VornakManager::OnInputEnd>(this);
+        input->OnInputStart.Add<&VornakManager::OnInputStart>(this);
+        subscribedInput = true;
+    }
 }
 
 void VornakManager::OnDisable() {
     // The session listeners stay: a disabled run controller still prepares the next session.
+    if (subscribedInput)
+        if (InputPanel* input = inputPanel.Get()) {
+            input->OnInputEnd.Remove<&VornakManager::OnInputEnd>(this);
+            input->OnInputStart.Remove<&VornakManager::OnInputStart>(this);
+        }
+    subscribedInput = false;
     if (subscribedLevel)
         if (LevelManager* lm = LevelManager::Instance())
             lm->OnLevelChange().Remove<&VornakManager::OnLevelChange>(this);
@@ -163,6 +175,12 @@ void VornakManager::OnGameAwake() {
 void VornakManager::OnGameStart() {
     if (CameraTargetBehaviour* target = CameraTarget.Get()) target->UpdatePosition(true);
     if (SkinsManager* skins = SkinsManager::Instance()) skins->ApplySkinBasedOnCurrentLevel();
+    if (SegmentsManager* segments = SegmentsManager::Instance()) {
+        const SegmentsSettings& active = segments->GetActiveSegment(0);
+        if (active.Segment)
+            if (engine::Scene* s = GetScene())
+                engine::ObjectPool::Of(*s).Preload(active.Segment, PRELOADED_SEGMENTS);
+    }
     ::vornak::GenerationManager* gen = GenerationManager.Get();
     if (gen && !(UseNewLevelTransition && gen->IsInitialized && !HasJustDied)) {
         startPosition = Vector3(0.0f);
@@ -289,9 +307,14 @@ void VornakManager::UpdateCylinderRadius() {
     engine::Transform* cylinder = Cylinder.Get();
     CameraTargetBehaviour* target = CameraTarget.Get();
     if (!cylinder || !target) return;
-    const float radius = 0.0f;
-    const float curve = 0.0f;
-    (void)target;
+    float radius = 0.0f;
+    float curve = 0.0f;
+    if (SegmentsManager* segments = SegmentsManager::Instance()) {
+        radius = segments->GetActiveSegment(0).CylinderRadius;
+        const float y = target->GetTransform()->Position().y;
+        const engine::AnimationCurve& c = segments->ScaleCurve();
+        if (c.Length() > 0) curve = c.Evaluate(std::fmod(std::fabs(y), 150.0f) / 150.0f);
+    }
     cylinder->SetLocalScale(startingCylinderLocalScale + Vector3(radius, 0.0f, radius) +
                             Vector3(0.5f, 0.0f, 0.5f) * curve);
 }
@@ -305,6 +328,7 @@ void VornakManager::Die(const Vector3& position) {
     IsDead = true;
     OnDie.Invoke(position);
     PanelManager::Open<DiePanel>();
+    PanelManager::Close<PerfectReadyPanel>();
     if (GameManager* gm = GameManager::Instance()) gm->PauseGame();
     if (engine::ParticleSystem* p = PositiveDieParticles.Get()) p->Play();
     PlayExplodeParticles(position);

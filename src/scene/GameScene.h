@@ -1,0 +1,96 @@
+#pragma once
+// The scene of the game, assembled in code: the managers, the run controller and its scene
+// references, the panels, the camera target, the tower and its data. The program, the tests,
+// the bot and the benchmarks all build the game through BuildGameScene.
+//
+// Tuning comes from assets/ (run/run.json here; the tower's own files through BuildTower); a
+// missing or damaged file gives a warning that names it and the built-in values.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "scene/TowerTemplates.h"
+#include "skins/Skin.h"
+
+namespace vornak {
+class GameManager;
+class LevelManager;
+class ScoreManager;
+class DiamondsManager;
+class VornakManager;
+class SkinsManager;
+class AdsManager;
+class AudioManager;
+class HapticManager;
+class CameraTargetBehaviour;
+class InputPanel;
+class StartPanel;
+class ScorePanel;
+class DiePanel;
+class LevelCompletePanel;
+class LevelPassedPanel;
+class WinningSpreePanel;
+}  // namespace vornak
+
+namespace vornak::scene {
+
+inline constexpr const char* RUN_FILE = "run/run.json";
+
+struct GameSceneOptions {
+    // Seeds the engine's shared generator and the ads' random availability.
+    uint64_t seed = 1;
+    // Read the tuning files under assets/ (off: built-in values only).
+    bool loadData = true;
+    bool buildTower = true;
+    bool useObjectPool = true;
+    // Ad availability of the SDK stand-in: "always", "never" or "random".
+    std::string ads = "always";
+    // What a rewarded video that completes at once reports.
+    bool rewardedEarned = true;
+    // The player's cohort; empty keeps the one the SDK remembers.
+    std::string cohort;
+};
+
+struct GameSceneObjects {
+    GameManager* game = nullptr;
+    LevelManager* levels = nullptr;
+    ScoreManager* score = nullptr;
+    DiamondsManager* diamonds = nullptr;
+    VornakManager* vornak = nullptr;
+    SkinsManager* skins = nullptr;
+    AdsManager* ads = nullptr;
+    AudioManager* audio = nullptr;
+    HapticManager* haptics = nullptr;
+    CameraTargetBehaviour* cameraTarget = nullptr;
+    TowerScene tower;
+    engine::GameObject* canvas = nullptr;
+    InputPanel* inputPanel = nullptr;
+    StartPanel* startPanel = nullptr;
+    ScorePanel* scorePanel = nullptr;
+    DiePanel* diePanel = nullptr;
+    LevelCompletePanel* levelCompletePanel = nullptr;
+    LevelPassedPanel* levelPassedPanel = nullptr;
+    WinningSpreePanel* winningSpreePanel = nullptr;
+    // What the camera target and the generator follow.
+    engine::GameObject* ball = nullptr;
+    engine::GameObject* finishCamera = nullptr;
+    engine::GameObject* newFinishCamera = nullptr;
+    engine::GameObject* gradient = nullptr;
+};
+
+// The skins used when no skin file is there: a small set of coherent palettes.
+std::vector<SkinPtr> DefaultSkins();
+
+// Builds the whole game into `scene` inside one build scope, so that every component wakes
+// with its references set. The first session starts at the end of the first frame.
+GameSceneObjects BuildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
+
+// Reads run/run.json into the run controller and the camera target. Returns false (after a
+// warning) when the file is missing or damaged; the fields then keep their values.
+bool LoadRunData(VornakManager& vornak, CameraTargetBehaviour* cameraTarget,
+                 const std::string& file = RUN_FILE);
+
+}  // namespace vornak::scene
