@@ -12,6 +12,7 @@ struct DeviceState {
     SDL_AudioDeviceID id = 0;
     bool subsystemStarted = false;
     std::string driver;
+    bool paused = false;
 };
 DeviceState& State() {
     static DeviceState s;
@@ -57,7 +58,7 @@ bool AudioDevice::Open() {
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     s.driver = driver ? driver : "";
-    SDL_PauseAudioDevice(s.id, 0);
+    SDL_PauseAudioDevice(s.id, s.paused ? 1 : 0);
     return true;
 }
 
@@ -76,6 +77,16 @@ void AudioDevice::Close() {
 
 bool AudioDevice::IsOpen() {
     return State().id != 0;
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    DeviceState& s = State();
+    s.paused = paused;
+    if (s.id != 0) SDL_PauseAudioDevice(s.id, paused ? 1 : 0);
+}
+
+bool AudioDevice::IsPaused() {
+    return State().paused;
 }
 
 const std::string& AudioDevice::DriverName() {

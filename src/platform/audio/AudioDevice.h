@@ -17,6 +17,9 @@ public:
     static bool Open();
     static void Close();
     static bool IsOpen();
+    // Holds the device still (the window lost focus) or lets it play on; voices keep their place.
+    static void SetPaused(bool paused);
+    static bool IsPaused();
     // The SDL driver in use ("pulseaudio", "dummy", ...); empty when closed.
     static const std::string& DriverName();
 };

@@ -193,6 +193,13 @@ TEST(AudioDevice, DummyDriverPullsTheMainMixerInRealTime) {
     for (int i = 0; i < 100 && AudioMixer::Main().FramesElapsed() == before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(AudioMixer::Main().FramesElapsed(), before);
+    // Paused, the device stops pulling: once a block in flight is done the count stands still.
+    engine::AudioDevice::SetPaused(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint64_t paused = AudioMixer::Main().FramesElapsed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(AudioMixer::Main().FramesElapsed(), paused);
+    engine::AudioDevice::SetPaused(false);
     engine::AudioDevice::Close();
     EXPECT_FALSE(engine::AudioDevice::IsOpen());
 }
