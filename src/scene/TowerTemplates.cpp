@@ -127,6 +127,8 @@ GameObject* Pickup(Scene& scene, Transform* group, const char* pivotName, const 
     auto* collider = pickup->AddComponent<engine::SphereCollider>();
     collider->SetRadius(0.4f);
     collider->SetIsTrigger(true);
+    // Hidden until the ring places it (the diamonds only at the end of their first frame).
+    pivot->SetActive(false);
     return pickup;
 }
 
