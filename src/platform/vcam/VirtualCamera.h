@@ -1,0 +1,97 @@
+#pragma once
+// Virtual cameras: scene objects that each describe a view (where to stand, where to look, the
+// lens). The game never moves the real camera; it switches virtual cameras on and off and moves
+// their follow points, and a CameraBrain on the real camera takes its pose and lens from the
+// highest-priority virtual camera that is switched on, blending briefly when that one changes.
+//
+// A virtual camera without framing stays where its own transform is (fixed views, or views
+// parented to something that moves). With a VirtualCameraFraming on the same object and a Follow
+// target it keeps its own rotation and stands CameraDistance behind the (damped) follow point
+// along its forward axis. Each update writes the resulting position into its own transform, so
+// the view it asks for can be read from the transform like any other object's.
+
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace vornak::engine {
+
+struct LensSettings {
+    float FieldOfView = 60.0f;  // vertical, degrees
+    float NearClipPlane = 0.3f;
+    float FarClipPlane = 1000.0f;
+
+    static LensSettings Lerp(const LensSettings& a, const LensSettings& b, float t);
+};
+
+// What a virtual camera asks of the real camera for one frame.
+struct CameraPose {
+    Vector3 Position{0.0f};
+    Quaternion Rotation{1, 0, 0, 0};
+    LensSettings Lens;
+
+    // Position and lens interpolated, rotation along the shorter arc.
+    static CameraPose Lerp(const CameraPose& a, const CameraPose& b, float t);
+};
+
+class VirtualCameraFraming;
+
+class VirtualCamera : public Behaviour {
+public:
+    // Among the virtual cameras that are switched on, the highest priority drives the camera;
+    // between equals, the one switched on last.
+    int Priority = 10;
+    // The point framed; without it (or without framing) the camera stands at its own transform.
+    Ref<Transform> Follow;
+    LensSettings Lens;
+
+    // The pose computed at the last update.
+    const CameraPose& State() const { return state; }
+    // The framing on the same object, if any.
+    VirtualCameraFraming* Framing() const;
+    // Increases each time the camera is switched on; ties of priority go to the larger.
+    uint64_t ActivationSerial() const { return activationSerial; }
+    // Drops the damping history: the next update lands on its target at once (done
+    // automatically each time the camera is switched on).
+    void ResetDamping() { snapNext = true; }
+
+    // Computes this frame's pose (called by the camera system after every other late update).
+    void UpdateCameraState(float deltaTime);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    CameraPose state;
+    uint64_t activationSerial = 0;
+    bool snapNext = true;
+    bool warnedLens = false;
+};
+
+// Keeps the virtual camera at a distance behind its follow point, with damping along the
+// camera's own axes (right, up, forward). A damping of D seconds closes 99% of a gap in D
+// seconds whatever the frame rate; 0 follows rigidly.
+class VirtualCameraFraming : public Component {
+public:
+    float CameraDistance = 10.0f;
+    float XDamping = 0.5f;
+    float YDamping = 0.5f;
+    float ZDamping = 0.5f;
+
+    // The damped follow point, as of the last update.
+    const Vector3& TrackedPoint() const { return trackedPoint; }
+
+    // Moves the tracked point towards `followPosition` and returns where the camera stands.
+    Vector3 Track(const Vector3& followPosition, const Quaternion& rotation, float deltaTime, bool snap);
+
+    // The share of a gap that remains after `deltaTime` with the given damping time.
+    static float Remaining(float damping, float deltaTime);
+
+private:
+    Vector3 trackedPoint{0.0f};
+};
+
+}  // namespace vornak::engine
