@@ -98,8 +98,11 @@ private:
     void ActivateVignette();
     void FadeVignette(float alpha, float duration, float delay, bool deactivateWhenDone);
     void TweenTimeScale(float to, float duration);
-    engine::Transform* VignetteTransform() const;
 
+    // The pace of the world before a charge froze it.
+    float savedTimeScale = 1.0f;
+    float savedFixedDeltaTime = 0.02f;
+    bool frozeTime = false;
     bool subscribedGame = false;
     bool subscribedRun = false;
 };
