@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "BreakerFixture.h"
+#include "ball/UpdatePerfectBehaviour.h"
+#include "core/InputPanel.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
@@ -35,6 +37,29 @@ protected:
 
     int breaks = 0;
 };
+
+TEST_F(SegmentBreakerTest, FollowsTheInputPanelWhileEnabled) {
+    InputPanel* input = nullptr;
+    UpdatePerfectBehaviour* feeder = nullptr;
+    BuildAndStart([&] {
+        input = Make("Input Panel")->AddComponent<InputPanel>();
+        feeder = ball->AddComponent<UpdatePerfectBehaviour>();
+    });
+    Frame(3);
+    input->OnInputStart.Invoke(Vector2(0.0f));
+    EXPECT_TRUE(breaker->hasInputStarted);
+    EXPECT_TRUE(feeder->hasInputStarted);
+    EXPECT_FLOAT_EQ(breaker->timeInputStarted, Time::time);
+    input->OnInputEnd.Invoke(Vector2(0.0f));
+    EXPECT_FALSE(breaker->hasInputStarted);
+    EXPECT_FALSE(feeder->hasInputStarted);
+
+    breaker->SetEnabled(false);
+    feeder->SetEnabled(false);
+    input->OnInputStart.Invoke(Vector2(0.0f));
+    EXPECT_FALSE(breaker->hasInputStarted);
+    EXPECT_FALSE(feeder->hasInputStarted);
+}
 
 // ---- the outcome table --------------------------------------------------------------------------
 
