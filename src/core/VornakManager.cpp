@@ -7,6 +7,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "ball/PerfectManager.h"
 #include "core/GameManager.h"
 #include "core/InputPanel.h"
 #include "core/LevelManager.h"
@@ -31,6 +32,7 @@
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/PerfectPanel.h"
 #include "ui/PerfectReadyPanel.h"
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
@@ -79,11 +81,15 @@ void VornakManager::Awake() {
 }
 
 void VornakManager::OnEnable() {
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->OnGameAwake.Add<&VornakManager::OnGameAwake>(this);
-        gm->OnGameStart.Add<&VornakManager::OnGameStart>(this);
-        gm->OnGameEnd.Add<&VornakManager::OnGameEnd>(this);
-    }
+    // The session listeners stay through a disable, so a re-enable must not add them twice
+    // (each session would then be prepared twice).
+    if (!subscribedSession)
+        if (GameManager* gm = GameManager::Instance()) {
+            gm->OnGameAwake.Add<&VornakManager::OnGameAwake>(this);
+            gm->OnGameStart.Add<&VornakManager::OnGameStart>(this);
+            gm->OnGameEnd.Add<&VornakManager::OnGameEnd>(this);
+            subscribedSession = true;
+        }
     if (LevelManager* lm = LevelManager::Instance()) {
         lm->OnLevelChange().Add<&VornakManager::OnLevelChange>(this);
         subscribedLevel = true;
@@ -111,7 +117,7 @@ void VornakManager::OnDisable() {
 
 void VornakManager::OnDestroy() {
     // The session events outlive a disabled controller but not a destroyed one.
-    if (GameManager* gm = GameManager::Instance()) {
+    if (GameManager* gm = subscribedSession ? GameManager::Instance() : nullptr) {
         gm->OnGameAwake.Remove<&VornakManager::OnGameAwake>(this);
         gm->OnGameStart.Remove<&VornakManager::OnGameStart>(this);
         gm->OnGameEnd.Remove<&VornakManager::OnGameEnd>(this);
@@ -294,7 +300,8 @@ void VornakManager::AddScoreNew(bool playFeedback) {
         if (beepIndex >= 0 && beepIndex < beepCount) PlaySfx(Beeps.Clips()[static_cast<size_t>(beepIndex)]);
         const float now = Time::time;
         if (now > hapticEnabledTime) {
-            const bool light = hasInputStarted;
+            PerfectManager* fever = PerfectManager::Instance();
+            const bool light = (fever && fever->IsBoosting) || hasInputStarted;
             Vibrate(light ? HapticManager::FeedbackType::ImpactLight
                           : HapticManager::FeedbackType::ImpactHeavy);
         }
@@ -357,6 +364,7 @@ void VornakManager::Revive() {
     IsDead = false;
     if (GameManager* gm = GameManager::Instance()) gm->ResumeGame();
     OnRevive.Invoke();
+    PanelManager::Open<PerfectPanel>();
 }
 
 void VornakManager::TrackLevelFailEvent() {
@@ -375,9 +383,11 @@ void VornakManager::TrackLevelCompleteEvent() {
 
 void VornakManager::RestartGame() {
     TrackLevelFailEvent();
+    if (PerfectManager* fever = PerfectManager::Instance()) fever->ResetPerfectMeter();
     if (ScoreManager* sm = ScoreManager::Instance()) sm->SetScore(0);
     if (LevelManager* lm = LevelManager::Instance()) lm->ResetProgressByLevel();
     if (WinningSpreePanel* spree = PanelManager::Get<WinningSpreePanel>()) spree->ResetUpgrade();
+    if (PerfectPanel* fever = PanelManager::Get<PerfectPanel>()) fever->HideFeverOnStartButton();
     if (GameManager* gm = GameManager::Instance()) gm->RestartGame(0.0f);
     PanelManager::Open<StartPanel>();
 }
@@ -391,6 +401,7 @@ void VornakManager::CompleteLevel() {
                                               CurrentScore());
     if (UseWinningSpree)
         if (WinningSpreePanel* spree = PanelManager::Get<WinningSpreePanel>()) spree->Upgrade();
+    PanelManager::Close<PerfectPanel>();
     if (AdsManager* ads = AdsManager::Instance()) ads->IncrenemtWinsCount();
     TrackLevelCompleteEvent();
     PlaySfx(LevelCompleteSound);

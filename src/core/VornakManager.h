@@ -169,6 +169,7 @@ private:
     engine::Vector3 startPosition{0.0f};
     bool useNewTowerColors = false;
     bool useGradient = false;
+    bool subscribedSession = false;
     bool subscribedLevel = false;
     bool subscribedInput = false;
 };

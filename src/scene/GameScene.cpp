@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "ball/PerfectManager.h"
+#include "ball/UpdatePerfectBehaviour.h"
+#include "ball/UpdateProgressBehaviour.h"
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/InputPanel.h"
@@ -19,6 +22,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraTargetBehaviour.h"
 #include "presentation/HapticManager.h"
+#include "scene/BallTemplate.h"
 #include "scene/JsonData.h"
 #include "scene/LevelData.h"
 #include "shop/WinningSpreePanel.h"
@@ -27,6 +31,9 @@
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/PerfectNotReadyPanel.h"
+#include "ui/PerfectPanel.h"
+#include "ui/PerfectReadyPanel.h"
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
 
@@ -213,10 +220,23 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.skins->MutableSkins() = DefaultSkins();
     o.skins->_lerpTime = 1.5f;
 
-    // The ball's stand-in until the ball itself joins the scene: the point the camera target
-    // and the generator follow, resting on the top of the tower.
-    o.ball = scene.CreateGameObject("Ball");
-    o.ball->GetTransform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    o.fever = scene.CreateGameObject("Perfect Manager")->AddComponent<PerfectManager>();
+    o.fever->PerfectSound = engine::SoundBank::Get().Fever;
+
+    engine::Transform* jumpingObject = nullptr;
+    if (options.buildBall) {
+        BallObjects ball = BuildBall(scene, options.loadData ? BallSettings::Load() : BallSettings());
+        o.ball = ball.ball;
+        o.breaker = ball.breaker;
+        jumpingObject = ball.jumpingObject;
+        o.fever->PerfectTarget = ball.model;
+        o.ball->AddComponent<UpdatePerfectBehaviour>();
+        o.ball->AddComponent<UpdateProgressBehaviour>();
+    } else {
+        // A stand-in the camera target and the generator follow, resting on the tower's top.
+        o.ball = scene.CreateGameObject("Ball");
+        o.ball->GetTransform()->SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    }
 
     GameObject* targetObject = scene.CreateGameObject("Camera Target");
     o.cameraTarget = targetObject->AddComponent<CameraTargetBehaviour>();
@@ -254,6 +274,11 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.levelPassedPanel->DoubleDiamondsButton = o.levelPassedPanel->DiamondX2Button;
     o.winningSpreePanel =
         scene.CreateGameObject("Winning Spree Panel", ui)->AddComponent<WinningSpreePanel>();
+    o.perfectPanel = scene.CreateGameObject("Perfect Panel", ui)->AddComponent<PerfectPanel>();
+    o.perfectPanel->OpenAtStart = true;
+    scene.CreateGameObject("Perfect Ready Panel", ui)->AddComponent<PerfectReadyPanel>();
+    scene.CreateGameObject("Perfect Not Ready Panel", ui)->AddComponent<PerfectNotReadyPanel>();
+    o.fever->perfectPanel = o.perfectPanel;
 
     // The run controller's scene references.
     o.finishCamera = scene.CreateGameObject("Finish Camera");
@@ -279,7 +304,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     vm.Cylinder = o.tower.cylinder;
     vm.GenerationManager = o.tower.generation;
     vm.Gradient = o.gradient;
-    vm.JumpingObject = o.ball->GetTransform();
+    vm.JumpingObject = jumpingObject ? jumpingObject : o.ball->GetTransform();
     if (options.loadData) LoadRunData(vm, o.cameraTarget);
     return o;
 }

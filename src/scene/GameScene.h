@@ -26,6 +26,9 @@ class AdsManager;
 class AudioManager;
 class HapticManager;
 class CameraTargetBehaviour;
+class PerfectManager;
+class PerfectPanel;
+class SegmentBreakerBehaviour;
 class InputPanel;
 class StartPanel;
 class ScorePanel;
@@ -45,6 +48,8 @@ struct GameSceneOptions {
     // Read the tuning files under assets/ (off: built-in values only).
     bool loadData = true;
     bool buildTower = true;
+    // The real ball (off: a plain object stands where the ball would rest).
+    bool buildBall = true;
     bool useObjectPool = true;
     // Ad availability of the SDK stand-in: "always", "never" or "random".
     std::string ads = "always";
@@ -65,6 +70,8 @@ struct GameSceneObjects {
     AudioManager* audio = nullptr;
     HapticManager* haptics = nullptr;
     CameraTargetBehaviour* cameraTarget = nullptr;
+    PerfectManager* fever = nullptr;
+    SegmentBreakerBehaviour* breaker = nullptr;
     TowerScene tower;
     engine::GameObject* canvas = nullptr;
     InputPanel* inputPanel = nullptr;
@@ -74,6 +81,7 @@ struct GameSceneObjects {
     LevelCompletePanel* levelCompletePanel = nullptr;
     LevelPassedPanel* levelPassedPanel = nullptr;
     WinningSpreePanel* winningSpreePanel = nullptr;
+    PerfectPanel* perfectPanel = nullptr;
     // What the camera target and the generator follow.
     engine::GameObject* ball = nullptr;
     engine::GameObject* finishCamera = nullptr;

@@ -3,8 +3,8 @@
 // enable and disable handling is the package's (subclasses that say so run it first, then
 // their own); the package opens, closes and updates a panel also when a subclass skips it.
 //
-// A plain UIPanel in the scene is the small in-play panel with the sound switch and the
-// leaderboard button; those controls join it with the interface toolkit.
+// A plain UIPanel in the scene is also the small in-play panel with the sound switch and the
+// leaderboard button: its two handlers below are what those buttons call.
 
 #include "platform/panels/Panel.h"
 #include "platform/panels/PanelManager.h"
@@ -18,6 +18,11 @@ public:
     static T* Find() {
         return engine::PanelManager::Get<T>();
     }
+
+    // The sound switch: toggles the mute of the music and then of the effects.
+    void TurnOnOffMusic();
+    // The leaderboard button.
+    void OpenGameCenter();
 };
 
 }  // namespace vornak

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ball/PerfectManager.h"
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/InputPanel.h"
@@ -35,6 +36,7 @@
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/PerfectPanel.h"
 #include "ui/PerfectReadyPanel.h"
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
@@ -87,6 +89,7 @@ protected:
         complete = Make("Level Complete Panel", ui->GetTransform())->AddComponent<LevelCompletePanel>();
         passed = Make("Level Passed Panel", ui->GetTransform())->AddComponent<LevelPassedPanel>();
         Make("Winning Spree Panel", ui->GetTransform())->AddComponent<WinningSpreePanel>();
+        fever = Make("Perfect Panel", ui->GetTransform())->AddComponent<PerfectPanel>();
         feverReady = Make("Perfect Ready Panel", ui->GetTransform())->AddComponent<PerfectReadyPanel>();
         ball = Make("Ball");
         target = Make("Camera Target")->AddComponent<CameraTargetBehaviour>();
@@ -163,6 +166,7 @@ protected:
     DiePanel* die = nullptr;
     LevelCompletePanel* complete = nullptr;
     LevelPassedPanel* passed = nullptr;
+    PerfectPanel* fever = nullptr;
     PerfectReadyPanel* feverReady = nullptr;
     GameObject* ball = nullptr;
     CameraTargetBehaviour* target = nullptr;
@@ -295,6 +299,10 @@ TEST_F(VornakManagerTest, NewScoringVibratesLightWhileHeldAndHeavyAfterRelease) 
     BreakAndStep();
     ASSERT_EQ(Haptics::RecordedCount(), 2u);
     EXPECT_EQ(Haptics::Recorded().back().Pattern, HapticPattern::HeavyImpact);
+    // While fever boosts the ball, released or not, breaks stay light.
+    PerfectManager::Instance()->IsBoosting = true;
+    BreakAndStep();
+    EXPECT_EQ(Haptics::Recorded().back().Pattern, HapticPattern::LightImpact);
 }
 
 TEST_F(VornakManagerTest, WinningSpreeSetsTheBonusAtSessionAwake) {
@@ -385,6 +393,7 @@ TEST_F(VornakManagerTest, WatchedVideoRevivesTheSameRun) {
     EXPECT_TRUE(die->ReviveButton->ActiveSelf());
     die->OnReviceButtonClick();
     EXPECT_EQ(revived, 1);
+    EXPECT_TRUE(fever->IsOpened());
     EXPECT_FALSE(vm->IsDead);
     EXPECT_FALSE(vm->HasJustDied);
     EXPECT_EQ(gm->State, GameState::Playing);
@@ -404,10 +413,12 @@ TEST_F(VornakManagerTest, SkippedVideoRestartsTheLevelWithScoreZero) {
     BreakAndStep();
     lm->AddProgress(30.0f);
     ASSERT_GT(lm->GetCurrentProgress(), 0.0f);
+    PerfectManager::Instance()->SetPerfect(3.0f);
     vm->Die({0, 0, 0});
     SessionLog log;
     Listen(log);
     die->OnReviceButtonClick();
+    EXPECT_EQ(PerfectManager::Instance()->currentPerfectTime, 0.0f);
     EXPECT_EQ(log.end, 1);
     EXPECT_EQ(log.awake, 1);
     EXPECT_EQ(log.start, 1);
@@ -450,9 +461,11 @@ TEST_F(VornakManagerTest, CompletionOpensTheFlashOnceAndTheLevelPassedPanelOneSe
     int opens = 0, finishes = 0;
     complete->OnPanelOpen.Add([&] { ++opens; });
     vm->OnFinishReached.Add([&] { ++finishes; });
+    fever->Open();
     // Two finish colliders report in the same frame.
     vm->CompleteLevel();
     vm->CompleteLevel();
+    EXPECT_TRUE(fever->IsClosed());
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(finishes, 1);
     EXPECT_TRUE(vm->IsCompletingLevel);
@@ -538,6 +551,7 @@ TEST_F(VornakManagerTest, LevelChangeRestartsOnlyARunningSession) {
 
 TEST_F(VornakManagerTest, TouchStartsAComboAndClosesTheStartPanel) {
     BuildAndStart();
+    const size_t awakeListeners = gm->OnGameAwake.Count();
     ASSERT_TRUE(start->IsOpened());
     input->OnInputStart.Invoke({1, 1});
     EXPECT_TRUE(vm->HasInputStarted());
@@ -549,7 +563,11 @@ TEST_F(VornakManagerTest, TouchStartsAComboAndClosesTheStartPanel) {
     vm->SetEnabled(false);
     input->OnInputStart.Invoke({1, 1});
     EXPECT_FALSE(vm->HasInputStarted());
+    // Enabled again it listens once more, and prepares each session once, not twice.
     vm->SetEnabled(true);
+    input->OnInputStart.Invoke({1, 1});
+    EXPECT_TRUE(vm->HasInputStarted());
+    EXPECT_EQ(gm->OnGameAwake.Count(), awakeListeners);
     // Session end clears StartedFalling and the shared materials.
     skins->SharedMaterialsDictionary["x"] = nullptr;
     gm->EndGame();

@@ -101,6 +101,22 @@ TEST_F(GameSceneTest, DeathRestartCompletionAndNextLevel) {
     EXPECT_FALSE(o.vornak->Segments.empty());
 }
 
+TEST_F(GameSceneTest, AHeldFingerBreaksThroughTheTower) {
+    GameSceneObjects o = BuildGameScene(*scene);
+    StepFrames(30);
+    const int finger = Input::InjectTouchDown({270, 480});
+    int frames = 0;
+    while (frames < 600 && !o.vornak->IsDead && o.score->Score() < 3) {
+        StepFrames(1);
+        ++frames;
+    }
+    Input::InjectTouchUp(finger);
+    StepFrames(1);
+    // The ball broke parts (scored through the run controller) or met an obstacle and died.
+    EXPECT_TRUE(o.score->Score() >= 3 || o.vornak->IsDead) << "score " << o.score->Score();
+    EXPECT_LT(o.ball->GetTransform()->Position().y, 0.0f);
+}
+
 TEST_F(GameSceneTest, ADamagedRunFileWarnsAndKeepsTheBuiltInValues) {
     const auto dir = std::filesystem::temp_directory_path() / "vornak_run_data_test";
     std::filesystem::create_directories(dir / "run");
