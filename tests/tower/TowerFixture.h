@@ -109,6 +109,8 @@ protected:
     void BuildWithoutTower() {
         Build([this] { vm->GenerationManager = nullptr; });
         StepFrames(1);
+        // Level 1 runs slowed down; timings read more plainly at full speed.
+        Time::timeScale = 1.0f;
     }
     static bool Shown(const Ref<Transform>& pickup) {
         return pickup && pickup->GetGameObject()->ActiveInHierarchy();
