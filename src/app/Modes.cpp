@@ -10,10 +10,6 @@ int RunSim(const Options& o) {
     return RunSessionSim(o);
 }
 
-int RunPlay(const Options&) {
-    std::fprintf(stderr, "vornak: the window mode is not built yet\n");
-    return 1;
-}
 int RunShot(const Options&) {
     std::fprintf(stderr, "vornak: the screenshot mode is not built yet\n");
     return 1;

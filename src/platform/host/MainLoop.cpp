@@ -49,6 +49,8 @@ bool MainLoop::Frame(const LoopOptions& options) {
         if (dt < 0.0) dt = 0.0;
     }
     lastStart = start;
+    const bool standStill = options.PauseWhenUnfocused && !host.Focused();
+    if (standStill) dt = 0.0;
     lastDt = dt;
     scene.Step(static_cast<float>(dt));
     ++frames;
@@ -60,6 +62,8 @@ bool MainLoop::Frame(const LoopOptions& options) {
         const double wait = FramePacer::WaitTime(start, host.Now(), Application::targetFrameRate,
                                                  Application::vSyncCount, surfaceWaits);
         if (wait > 0.0) host.Sleep(wait);
+        // Nothing moves while paused: no need to draw at full rate.
+        if (standStill) host.Sleep(0.05);
     }
     return !host.QuitRequested();
 }

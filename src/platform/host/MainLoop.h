@@ -27,6 +27,9 @@ struct LoopOptions {
     double FixedDeltaTime = 0.0;
     // Stop after this many frames (-1: until quit).
     long MaxFrames = -1;
+    // While the window is not focused, frames step no time at all (the game stands still and
+    // picks up where it was, without a jump, when the focus comes back).
+    bool PauseWhenUnfocused = false;
     // Called after each frame was drawn, before it is presented (screenshots go here).
     std::function<void(long frame)> AfterRender;
 };

@@ -1,0 +1,57 @@
+// `vornak` / `vornak play`: the game in a portrait window. Hold the mouse button, a finger or the
+// space bar to dash. The game stands still while the window is not focused, and every hold is
+// released when the focus goes.
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/Options.h"
+#include "app/ProgramSetup.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/host/MainLoop.h"
+#include "platform/host/SdlHost.h"
+#include "platform/input/SdlInput.h"
+#include "scene/GameScene.h"
+
+namespace vornak::app {
+
+int RunPlay(const Options& o) {
+    if (!OpenStore(o)) return 1;
+    engine::SdlHost host;
+    engine::HostConfig config;
+    config.Width = o.width;
+    config.Height = o.height;
+    if (!host.Start(config)) {
+        std::fprintf(stderr, "vornak: could not open a window with OpenGL ES 3.0 (see the log above)\n");
+        return 1;
+    }
+    engine::AudioDevice::Open();
+    engine::EventToken focusToken =
+        host.OnFocusChanged.Add([](bool focused) { engine::AudioDevice::SetPaused(!focused); });
+
+    engine::Time::Reset();
+    int result = 0;
+    {
+        engine::Scene scene;
+        scene::GameSceneOptions options;
+        // A played game differs every time unless a seed was asked for.
+        options.seed =
+            o.seedGiven ? o.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        options.ads = o.ads;
+        options.cohort = o.cohort;
+        scene::BuildGameScene(scene, options);
+        engine::SdlInput input(host);
+        engine::MainLoop loop(host, scene);
+        engine::LoopOptions loopOptions;
+        loopOptions.PauseWhenUnfocused = true;
+        loop.Run(loopOptions);
+    }
+    host.OnFocusChanged.Remove(focusToken);
+    engine::AudioDevice::Close();
+    host.Shutdown();
+    return result;
+}
+
+}  // namespace vornak::app
