@@ -454,6 +454,26 @@ TEST_F(VornakManagerTest, ReviveCountdownRunsFourSecondsOfGameTime) {
     EXPECT_TRUE(start->IsOpened());
 }
 
+TEST_F(VornakManagerTest, NewEndLevelInterfaceHidesTheClassicContent) {
+    GameObject* dieContent = nullptr;
+    GameObject* passedContent = nullptr;
+    BuildAndStart([&] {
+        dieContent = Make("Content", die->GetTransform());
+        die->Content = dieContent;
+        passedContent = Make("Content", passed->GetTransform());
+        passed->Content = passedContent;
+    });
+    for (bool newUI : {false, true}) {
+        vm->UseNewEndLevelUI = newUI;
+        vm->Die({0, 0, 0});
+        EXPECT_EQ(dieContent->ActiveSelf(), !newUI);
+        die->OnReviceButtonClick();
+        passed->Open();
+        EXPECT_EQ(passedContent->ActiveSelf(), !newUI);
+        passed->Close();
+    }
+}
+
 TEST_F(VornakManagerTest, CompletionOpensTheFlashOnceAndTheLevelPassedPanelOneSecondLater) {
     startLevel = 30;
     BuildAndStart();  // time scale 1

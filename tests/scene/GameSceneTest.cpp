@@ -20,6 +20,7 @@
 #include "scene/GameScene.h"
 #include "skins/SkinsManager.h"
 #include "support/SceneHarness.h"
+#include "tower/SegmentBehaviour.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelPassedPanel.h"
@@ -115,6 +116,35 @@ TEST_F(GameSceneTest, AHeldFingerBreaksThroughTheTower) {
     // The ball broke parts (scored through the run controller) or met an obstacle and died.
     EXPECT_TRUE(o.score->Score() >= 3 || o.vornak->IsDead) << "score " << o.score->Score();
     EXPECT_LT(o.ball->GetTransform()->Position().y, 0.0f);
+}
+
+TEST_F(GameSceneTest, NewLevelTransitionKeepsTheTowerUntilADeath) {
+    GameSceneObjects o = BuildGameScene(*scene);
+    o.vornak->UseNewLevelTransition = true;
+    StepFrames(30);
+    ASSERT_FALSE(o.vornak->Segments.empty());
+    const float height = o.levels->CurrentLevelProgressRequirement().RequiredProgress;
+    SegmentBehaviour* first = o.vornak->Segments.front().Get();
+    o.vornak->CompleteLevel();
+    StepFrames(90);
+    o.levelPassedPanel->OnCloseClick();
+    EXPECT_EQ(o.levels->Level(), 2);
+    EXPECT_FLOAT_EQ(o.vornak->GetStartPosition().y, -height);
+    // The generated tower stayed: the rings of the first level are still there.
+    ASSERT_FALSE(o.vornak->Segments.empty());
+    EXPECT_EQ(o.vornak->Segments.front().Get(), first);
+    // A death rebuilds from the top even with the new transition: the old rings go at once.
+    StepFrames(10);
+    const size_t kept = o.vornak->Segments.size();
+    int cleared = 0;
+    o.game->OnGameAwake.Add([&] { cleared += o.vornak->Segments.empty() ? 1 : 0; });
+    o.vornak->Die(o.ball->GetTransform()->Position());
+    PublisherSdk::SetAdAvailability(AdAvailability::Never);
+    o.diePanel->Close();
+    EXPECT_EQ(cleared, 1) << kept << " rings were kept";
+    EXPECT_EQ(o.vornak->GetStartPosition(), Vector3(0.0f));
+    StepFrames(10);
+    EXPECT_FALSE(o.vornak->Segments.empty());
 }
 
 TEST_F(GameSceneTest, ADamagedRunFileWarnsAndKeepsTheBuiltInValues) {
