@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ball/JumpingBehaviour.h"
 #include "ball/PerfectManager.h"
 #include "core/DifficultyManager.h"
+#include "core/InputPanel.h"
 #include "core/VornakManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -25,14 +27,6 @@
 #include "ui/PerfectPanel.h"
 #include "ui/UIPanel.h"
 
-#if __has_include("core/InputPanel.h")
-#include "core/InputPanel.h"
-#define VORNAK_HAS_INPUT_PANEL 1
-#endif
-#if __has_include("ball/JumpingBehaviour.h")
-#include "ball/JumpingBehaviour.h"
-#define VORNAK_HAS_JUMPING 1
-#endif
 #if __has_include("tower/PartCutterBehaviour.h")
 #include "tower/PartCutterBehaviour.h"
 #define VORNAK_HAS_CUTTER 1
@@ -130,12 +124,8 @@ bool SegmentBreakerBehaviour::IsObstacle(const GameObject* other) {
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void SegmentBreakerBehaviour::Awake() {
-#ifdef VORNAK_HAS_JUMPING
     jumpingBehaviour = GetComponent<JumpingBehaviour>();
-#endif
-#ifdef VORNAK_HAS_INPUT_PANEL
     inputPanel = UIPanel::Find<InputPanel>();
-#endif
     thisTransform = GetTransform();
     int layer = engine::LayerMask::NameToLayer(JUMP_PLATFORM_LAYER);
     if (layer < 0) layer = engine::LayerMask::AddLayer(JUMP_PLATFORM_LAYER);
@@ -163,24 +153,20 @@ void SegmentBreakerBehaviour::OnDisable() {
 }
 
 void SegmentBreakerBehaviour::SubscribeInput() {
-#ifdef VORNAK_HAS_INPUT_PANEL
     if (subscribedInput) return;
     if (InputPanel* panel = inputPanel.Get()) {
         panel->OnInputStart.Add<&SegmentBreakerBehaviour::OnInputStart>(this);
         panel->OnInputEnd.Add<&SegmentBreakerBehaviour::OnInputEnd>(this);
         subscribedInput = true;
     }
-#endif
 }
 
 void SegmentBreakerBehaviour::UnsubscribeInput() {
-#ifdef VORNAK_HAS_INPUT_PANEL
     if (!subscribedInput) return;
     if (InputPanel* panel = inputPanel.Get()) {
         panel->OnInputStart.Remove<&SegmentBreakerBehaviour::OnInputStart>(this);
         panel->OnInputEnd.Remove<&SegmentBreakerBehaviour::OnInputEnd>(this);
     }
-#endif
     subscribedInput = false;
 }
 
@@ -368,14 +354,12 @@ void SegmentBreakerBehaviour::ApplyDelayedDeathRule() {
 
     if (!HasDelayedDeath) return;
     if (vm && vm->UseAcceleration) {
-#ifdef VORNAK_HAS_JUMPING
         if (JumpingBehaviour* jb = jumpingBehaviour.Get()) {
             if (hasInputStarted)
                 jb->ChangeModifierToIdle();
             else
                 jb->PerformStartJumping();
         }
-#endif
     }
     if ((LongerThan(Now() - startDelayingDeathTime, DeathDelay) && hasInputStarted) || DieOneHit) Die();
 }

@@ -2,15 +2,11 @@
 
 #include "ball/PerfectManager.h"
 #include "core/GameManager.h"
+#include "core/InputPanel.h"
 #include "core/VornakManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "ui/UIPanel.h"
-
-#if __has_include("core/InputPanel.h")
-#include "core/InputPanel.h"
-#define VORNAK_HAS_INPUT_PANEL 1
-#endif
 
 namespace vornak {
 
@@ -20,9 +16,7 @@ float UpdatePerfectBehaviour::perfectDistance() const {
 }
 
 void UpdatePerfectBehaviour::Awake() {
-#ifdef VORNAK_HAS_INPUT_PANEL
     inputPanel = UIPanel::Find<InputPanel>();
-#endif
 }
 
 void UpdatePerfectBehaviour::OnEnable() {
@@ -30,26 +24,22 @@ void UpdatePerfectBehaviour::OnEnable() {
         gm->OnGameAwake.Add<&UpdatePerfectBehaviour::OnGameAwake>(this);
         subscribedGame = true;
     }
-#ifdef VORNAK_HAS_INPUT_PANEL
     if (InputPanel* panel = inputPanel.Get()) {
         panel->OnInputStart.Add<&UpdatePerfectBehaviour::OnInputStart>(this);
         panel->OnInputEnd.Add<&UpdatePerfectBehaviour::OnInputEnd>(this);
         subscribedInput = true;
     }
-#endif
 }
 
 void UpdatePerfectBehaviour::OnDisable() {
     if (subscribedGame)
         if (GameManager* gm = GameManager::Instance())
             gm->OnGameAwake.Remove<&UpdatePerfectBehaviour::OnGameAwake>(this);
-#ifdef VORNAK_HAS_INPUT_PANEL
     if (subscribedInput)
         if (InputPanel* panel = inputPanel.Get()) {
             panel->OnInputStart.Remove<&UpdatePerfectBehaviour::OnInputStart>(this);
             panel->OnInputEnd.Remove<&UpdatePerfectBehaviour::OnInputEnd>(this);
         }
-#endif
     subscribedGame = subscribedInput = false;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BreakerFixture.h"
+#include "ball/JumpingBehaviour.h"
 #include "ball/UpdatePerfectBehaviour.h"
 #include "core/InputPanel.h"
 #include "platform/pool/ObjectPool.h"
@@ -305,6 +306,42 @@ TEST_F(SegmentBreakerTest, ResetWithAccelerationPunchesTheTouchedPart) {
     Tweens::Kill(obstacle.go->GetTransform());
     breaker->ResetDelayedDeath();
     EXPECT_EQ(Tweens::CountTweensOf(obstacle.go->GetTransform()), 0);
+}
+
+// The road of a hold with the real ball controller on the ball (no rigid body, so the ball stays
+// over the parts): the finger goes down on the input panel, a part breaks, an obstacle starts the
+// grace; with the acceleration model the modifier drops to idle while the ball stands on it.
+TEST_F(SegmentBreakerTest, GraceWithTheBallControllerAndTheAccelerationModel) {
+    for (bool acceleration : {false, true}) {
+        SCOPED_TRACE(acceleration);
+        TearDown();
+        SetUp();
+        InputPanel* input = nullptr;
+        JumpingBehaviour* jb = nullptr;
+        BuildAndStart([&] {
+            vm->UseAcceleration = acceleration;
+            input = Make("Input Panel")->AddComponent<InputPanel>();
+            jb = ball->AddComponent<JumpingBehaviour>();
+        });
+        Time::timeScale = 1.0f;
+        EXPECT_EQ(breaker->jumpingBehaviour.Get(), jb);
+        Part first = MakePart("Jump Platform");
+        input->OnInputStart.Invoke(Vector2(0.0f));
+        Frame();
+        ASSERT_FALSE(first.go->ActiveSelf());
+        Part obstacle = MakePart("Obstacle");
+        Frame();
+        ASSERT_TRUE(breaker->HasDelayedDeath);
+        if (acceleration) {
+            EXPECT_FLOAT_EQ(jb->InertialModifier(), jb->movementSettings.IdleModifier);
+        }
+        Frame(3);
+        input->OnInputEnd.Invoke(Vector2(0.0f));
+        EXPECT_FALSE(breaker->HasDelayedDeath);
+        EXPECT_EQ(Tweens::CountTweensOf(obstacle.go->GetTransform()) > 0, acceleration);
+        Frame(30);
+        EXPECT_FALSE(vm->IsDead);
+    }
 }
 
 // ---- fever --------------------------------------------------------------------------------------
