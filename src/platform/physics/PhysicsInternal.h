@@ -52,6 +52,7 @@ struct ObjRecord {
     uint32_t layerBits = 1;             // layers present on this object
     uint32_t collideMask = ~0u;         // layers any of them may touch
     bool concaveOnly = false;           // every shape is a triangle mesh (mesh-mesh pairs do nothing)
+    bool live = true;                   // false while parked
 };
 
 enum class ColliderMode : uint8_t { None, Static, Trigger, Part };
@@ -79,6 +80,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger
     bool inWorld = false;
+    bool parked = false;  // object still in Bullet, dormant, while the collider is off
     ObjRecord rec;
 
     // Part: pose relative to the body's centre-of-mass frame, and the child index.
@@ -94,6 +96,7 @@ struct BodyState {
     bool queued = false;
     bool inWorld = false;
     bool direct = false;  // the single part's shape is the body's shape (no compound)
+    bool free = false;    // simulated without colliders, outside Bullet's world
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     ObjRecord rec;
@@ -123,6 +126,7 @@ struct BodyState {
     Vector3 preStepVelocity{0.0f};
 
     bool Dynamic() const { return !owner->IsKinematic(); }
+    bool Simulated() const { return inWorld || free; }
 };
 
 // Prepared triangle data of one CollisionMesh, shared by every collider that uses it.
@@ -207,6 +211,7 @@ struct WorldImpl {
     std::vector<int> freeSlots;
     std::vector<ColliderState*> singles;  // own collision objects in the world
     std::vector<BodyState*> worldBodies;  // bodies in the world
+    std::vector<BodyState*> freeBodies;   // non-kinematic bodies without colliders
     std::vector<ColliderState*> resolveQueue;
     std::vector<BodyState*> rebuildQueue;
     std::vector<Collider*> scratchColliders;
@@ -254,6 +259,7 @@ struct WorldImpl {
     void RebuildBody(BodyState* b);
     void AddSingle(ColliderState* c);
     void RemoveSingle(ColliderState* c);
+    void TakeBodyOut(BodyState* b);
     void RefreshRecord(ColliderState* c);
     BodyState* FindBody(ColliderState* c) const;
 
@@ -264,7 +270,10 @@ struct WorldImpl {
     void SyncSingle(ColliderState* c, bool full);
     void Step(float dt);
     void PreStep(float dt);
+    void PreStepBody(BodyState* b, float dt);
+    void IntegrateFreeBodies(float dt);
     void PostStep();
+    void PostStepBody(BodyState* b);
     btTransform ColliderWorld(const ColliderState* c) const;
     btTransform BodyFrame(const BodyState* b) const;
     btTransform BodyFrameAt(const BodyState* b, const Vector3& position, const Quaternion& rotation) const;

@@ -108,6 +108,7 @@ void WorldImpl::Traverse(const NodeTest& test, const LeafFn& leaf) {
 
 template <typename Fn>
 void WorldImpl::ForEachCollider(const ObjRecord* rec, const btCollisionObject* obj, const Fn& fn) {
+    if (!rec->live) return;
     if (rec->kind != ObjKind::Body) {
         if (rec->collider && rec->collider->shape)
             fn(rec->collider, rec->collider->shape.get(), obj->getWorldTransform());

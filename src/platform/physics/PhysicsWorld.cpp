@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #include "platform/core/GameObject.h"
@@ -14,13 +15,71 @@ namespace physics_detail {
 namespace {
 
 // Bullet's own heap use goes through operator new, so that the engine's allocation counter sees
-// it too (a warm step must not allocate, Bullet included).
+// it too. Outside sanitizer builds its small blocks (broadphase nodes and proxies, pairs, arrays)
+// are also recycled: they come and go whenever pooled objects are switched on and off or settle,
+// and a running level should not touch the heap for that. Freed blocks wait for reuse on a free
+// list per size; the lists only grow to the peak the game reaches.
+#if defined(__SANITIZE_ADDRESS__)
 void* BulletAlloc(size_t size) {
     return ::operator new(size);
 }
 void BulletFree(void* p) {
     ::operator delete(p);
 }
+#else
+class BlockRecycler {
+public:
+    void* Alloc(size_t size) {
+        const size_t cls = std::max<size_t>(1, (size + BLOCK - 1) / BLOCK);
+        if (cls > CLASSES) {
+            auto* h = static_cast<Header*>(::operator new(size + sizeof(Header)));
+            h->cls = 0;
+            return h + 1;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (void* p = free[cls - 1]) {
+                free[cls - 1] = *static_cast<void**>(p);
+                return p;
+            }
+        }
+        auto* h = static_cast<Header*>(::operator new(cls* BLOCK + sizeof(Header)));
+        h->cls = static_cast<uint32_t>(cls);
+        return h + 1;
+    }
+    void Free(void* p) {
+        if (!p) return;
+        Header* h = static_cast<Header*>(p) - 1;
+        if (h->cls == 0) {
+            ::operator delete(h);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        *static_cast<void**>(p) = free[h->cls - 1];
+        free[h->cls - 1] = p;
+    }
+
+private:
+    static constexpr size_t BLOCK = 32;
+    static constexpr size_t CLASSES = 16;  // blocks up to 512 bytes are recycled
+    struct alignas(16) Header {
+        uint32_t cls;
+    };
+    std::mutex mutex;
+    void* free[CLASSES] = {};
+};
+
+BlockRecycler& Recycler() {
+    static BlockRecycler* r = new BlockRecycler;  // lives as long as Bullet's memory may
+    return *r;
+}
+void* BulletAlloc(size_t size) {
+    return Recycler().Alloc(size);
+}
+void BulletFree(void* p) {
+    Recycler().Free(p);
+}
+#endif
 
 void InstallBulletAllocator() {
     static const bool installed = [] {
@@ -126,14 +185,13 @@ WorldImpl::WorldImpl(PhysicsWorld* o) : owner(o) {
 WorldImpl::~WorldImpl() {
     // Components outlive nothing here: the scene destroys its objects before its systems. Anything
     // still registered (a world torn down on its own) is taken out of Bullet before Bullet goes.
-    for (ColliderState* c : singles)
-        if (c->object) world->removeCollisionObject(c->object.get());
+    for (ColliderState* s : slots) {
+        if (!s) continue;
+        if ((s->inWorld || s->parked) && s->object) world->removeCollisionObject(s->object.get());
+        s->inWorld = s->parked = false;
+        s->registered = false;
+    }
     for (BodyState* b : worldBodies) world->removeRigidBody(b->body.get());
-    for (ColliderState* s : slots)
-        if (s) {
-            s->inWorld = false;
-            s->registered = false;
-        }
     world.reset();
 }
 
@@ -165,6 +223,10 @@ void WorldImpl::UnregisterCollider(ColliderState* c) {
 
 void WorldImpl::ForgetCollider(ColliderState* c) {
     UnregisterCollider(c);
+    if (c->parked) {
+        world->removeCollisionObject(c->object.get());
+        c->parked = false;
+    }
     if (c->queued) {
         EraseValue(resolveQueue, c);
         c->queued = false;
@@ -200,11 +262,7 @@ void WorldImpl::UnregisterBody(BodyState* b) {
         Detach(t);
         QueueResolve(t);
     }
-    if (b->inWorld) {
-        world->removeRigidBody(b->body.get());
-        EraseValue(worldBodies, b);
-        b->inWorld = false;
-    }
+    TakeBodyOut(b);
     b->hasMovePosition = b->hasMoveRotation = b->moveTargetActive = false;
     QueueRebuild(b);
 }
@@ -297,6 +355,10 @@ void WorldImpl::Resolve(ColliderState* c) {
 void WorldImpl::BuildShape(ColliderState* c, bool forDynamic) {
     c->shapeDirty = false;
     c->builtForDynamic = forDynamic;
+    if (c->parked) {
+        world->removeCollisionObject(c->object.get());
+        c->parked = false;
+    }
     if (c->object) c->object->setCollisionShape(nullptr);
     c->shape.reset(c->owner->CreateShape(c->scale, forDynamic));
     if (!c->shape) return;
@@ -313,11 +375,7 @@ void WorldImpl::Detach(ColliderState* c) {
         if (it != b->parts.end()) {
             b->parts.erase(it);
             // Out of Bullet's hands at once: the shape may be freed before the body is rebuilt.
-            if (b->inWorld) {
-                world->removeRigidBody(b->body.get());
-                EraseValue(worldBodies, b);
-                b->inWorld = false;
-            }
+            TakeBodyOut(b);
             b->body->setCollisionShape(&emptyShape);
             if (c->shape) b->compound->removeChildShape(c->shape.get());
             QueueRebuild(b);
@@ -353,6 +411,7 @@ void WorldImpl::RefreshRecord(ColliderState* c) {
     c->rec.layerBits = 1u << c->layer;
     c->rec.collideMask = layerMatrix[c->layer];
     c->rec.concaveOnly = c->concave;
+    c->rec.live = true;
 }
 
 void WorldImpl::AddSingle(ColliderState* c) {
@@ -374,7 +433,14 @@ void WorldImpl::AddSingle(ColliderState* c) {
     const btTransform w = ColliderWorld(c);
     obj->setWorldTransform(w);
     obj->setInterpolationWorldTransform(w);
-    world->addCollisionObject(obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (c->parked) {
+        // Back from the car park: a fresh box puts it among the moving proxies, which are paired
+        // against everything at the next step.
+        c->parked = false;
+        world->updateSingleAabb(obj);
+    } else {
+        world->addCollisionObject(obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
     // Not simulated: Bullet skips its box refresh, and we refresh it when the transform moves.
     obj->forceActivationState(ISLAND_SLEEPING);
     c->inWorld = true;
@@ -382,9 +448,27 @@ void WorldImpl::AddSingle(ColliderState* c) {
 }
 
 void WorldImpl::RemoveSingle(ColliderState* c) {
-    world->removeCollisionObject(c->object.get());
+    // Parked rather than removed: pooled objects come and go all level long, and taking a proxy
+    // out of the broadphase and back costs allocations. A parked object pairs with nothing and
+    // queries pass it by.
+    c->rec.live = false;
+    world->getPairCache()->removeOverlappingPairsContainingProxy(c->object->getBroadphaseHandle(),
+                                                                 dispatcher.get());
     EraseValue(singles, c);
     c->inWorld = false;
+    c->parked = true;
+}
+
+void WorldImpl::TakeBodyOut(BodyState* b) {
+    if (b->inWorld) {
+        world->removeRigidBody(b->body.get());
+        EraseValue(worldBodies, b);
+        b->inWorld = false;
+    }
+    if (b->free) {
+        EraseValue(freeBodies, b);
+        b->free = false;
+    }
 }
 
 void WorldImpl::ApplyFactors(BodyState* b) {
@@ -428,11 +512,7 @@ void WorldImpl::ApplyBodyProperties(BodyState* b) {
 
 void WorldImpl::RebuildBody(BodyState* b) {
     btRigidBody* rb = b->body.get();
-    if (b->inWorld) {
-        world->removeRigidBody(rb);
-        EraseValue(worldBodies, b);
-        b->inWorld = false;
-    }
+    TakeBodyOut(b);
     while (b->compound->getNumChildShapes() > 0)
         b->compound->removeChildShapeByIndex(b->compound->getNumChildShapes() - 1);
     if (!b->registered) return;
@@ -512,12 +592,16 @@ void WorldImpl::RebuildBody(BodyState* b) {
         b->rec.concaveOnly = b->rec.concaveOnly && p->concave;
     }
     rb->setUserPointer(&b->rec);
-    if (!b->parts.empty() || !o->isKinematic) {
+    if (!b->parts.empty()) {
         world->addRigidBody(rb);
         // addRigidBody hands out the world gravity by its own rules; ours (useGravity) win.
         ApplyBodyProperties(b);
         b->inWorld = true;
         InsertBySerial(worldBodies, b);
+    } else if (!o->isKinematic) {
+        // Nothing to collide with: integrated by us, outside the broadphase.
+        b->free = true;
+        InsertBySerial(freeBodies, b);
     }
 }
 
@@ -548,6 +632,7 @@ void WorldImpl::Sync(bool full) {
     ApplyTopology();
     movedLastSync = 0;
     for (size_t i = 0; i < worldBodies.size(); ++i) SyncBody(worldBodies[i], full);
+    for (size_t i = 0; i < freeBodies.size(); ++i) SyncBody(freeBodies[i], full);
     for (size_t i = 0; i < singles.size(); ++i) SyncSingle(singles[i], full);
     ApplyTopology();
     syncing = false;
@@ -594,7 +679,7 @@ void WorldImpl::SyncBody(BodyState* b, bool full) {
             t->SetPositionAndRotation(p, q);
             b->poseVersion = t->PoseVersion();
         }
-        world->updateSingleAabb(rb);
+        if (b->inWorld) world->updateSingleAabb(rb);
         ++movedLastSync;
     } else {
         const uint64_t v = t->PoseVersion();
@@ -605,7 +690,7 @@ void WorldImpl::SyncBody(BodyState* b, bool full) {
             rb->setWorldTransform(frame);
             rb->setInterpolationWorldTransform(frame);
             if (!b->owner->isKinematic) rb->activate(true);
-            world->updateSingleAabb(rb);
+            if (b->inWorld) world->updateSingleAabb(rb);
             ++movedLastSync;
         }
     }
@@ -660,8 +745,13 @@ void WorldImpl::ClampAngular(BodyState* b) {
 }
 
 void WorldImpl::PreStep(float dt) {
-    for (BodyState* b : worldBodies) {
-        if (!b->Dynamic()) continue;
+    for (BodyState* b : worldBodies) PreStepBody(b, dt);
+    for (BodyState* b : freeBodies) PreStepBody(b, dt);
+}
+
+void WorldImpl::PreStepBody(BodyState* b, float dt) {
+    {
+        if (!b->Dynamic()) return;
         btRigidBody* rb = b->body.get();
         ApplyDamping(b, dt);
         if (b->hasPending) {
@@ -694,8 +784,31 @@ void WorldImpl::PreStep(float dt) {
     }
 }
 
+void WorldImpl::IntegrateFreeBodies(float dt) {
+    // The same integration Bullet gives its bodies (damping, then forces, then the pose), for
+    // bodies without colliders, which need no broadphase.
+    for (BodyState* b : freeBodies) {
+        btRigidBody* rb = b->body.get();
+        if (!b->Dynamic() || !rb->isActive()) continue;
+        rb->applyGravity();
+        rb->applyDamping(dt);
+        if (rb->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+            rb->setAngularVelocity(rb->getAngularVelocity() + rb->computeGyroscopicImpulseImplicit_Body(dt));
+        rb->integrateVelocities(dt);
+        btTransform next;
+        rb->predictIntegratedTransform(dt, next);
+        rb->proceedToTransform(next);
+        rb->clearForces();
+    }
+}
+
 void WorldImpl::PostStep() {
-    for (BodyState* b : worldBodies) {
+    for (BodyState* b : worldBodies) PostStepBody(b);
+    for (BodyState* b : freeBodies) PostStepBody(b);
+}
+
+void WorldImpl::PostStepBody(BodyState* b) {
+    {
         btRigidBody* rb = b->body.get();
         Transform* t = b->transform;
         if (b->moveTargetActive) {
@@ -703,9 +816,9 @@ void WorldImpl::PostStep() {
             t->SetPositionAndRotation(b->movePosition, b->moveRotation);
             b->poseVersion = t->PoseVersion();
             for (ColliderState* p : b->parts) p->poseVersion = p->transform->PoseVersion();
-            continue;
+            return;
         }
-        if (!b->Dynamic() || !rb->isActive()) continue;
+        if (!b->Dynamic() || !rb->isActive()) return;
         ClampAngular(b);
         const btTransform& frame = rb->getWorldTransform();
         const Quaternion q = glm::normalize(FromBt(frame.getRotation()));
@@ -713,7 +826,7 @@ void WorldImpl::PostStep() {
         t->SetPositionAndRotation(p, q);
         b->poseVersion = t->PoseVersion();
         for (ColliderState* part : b->parts) part->poseVersion = part->transform->PoseVersion();
-        world->updateSingleAabb(rb);
+        if (b->inWorld) world->updateSingleAabb(rb);
     }
 }
 
@@ -722,6 +835,7 @@ void WorldImpl::Step(float dt) {
     Sync(true);
     PreStep(dt);
     world->stepSimulation(dt, 0, dt);
+    IntegrateFreeBodies(dt);
     ++steps;
     PostStep();
     GatherContacts();
@@ -737,6 +851,7 @@ bool WorldImpl::RecordActive(const ObjRecord* r) {
 }
 
 bool WorldImpl::PairAllowed(const ObjRecord* a, const ObjRecord* b) const {
+    if (!a->live || !b->live) return false;
     if (a->body && a->body == b->body) return false;
     if ((a->collideMask & b->layerBits) == 0 || (b->collideMask & a->layerBits) == 0) return false;
     if (a->concaveOnly && b->concaveOnly) return false;
@@ -827,7 +942,7 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     s.colliders = 0;
     for (auto* c : impl->slots)
         if (c && c->registered && c->mode != physics_detail::ColliderMode::None) ++s.colliders;
-    s.bodies = static_cast<int>(impl->worldBodies.size());
+    s.bodies = static_cast<int>(impl->worldBodies.size() + impl->freeBodies.size());
     s.movedLastSync = impl->movedLastSync;
     s.contactPairs = static_cast<int>(impl->active.size());
     s.steps = impl->steps;

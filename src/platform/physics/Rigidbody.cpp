@@ -76,7 +76,7 @@ void Rigidbody::SetIsKinematic(bool value) {
 void Rigidbody::SetUseGravity(bool value) {
     if (useGravity == value) return;
     useGravity = value;
-    if (state && state->inWorld) {
+    if (state && state->registered) {
         world->impl->ApplyBodyProperties(state.get());
         state->body->activate(true);
     }
@@ -117,7 +117,7 @@ void Rigidbody::SetVelocity(const Vector3& value) {
         return;
     }
     state->body->setLinearVelocity(ToBt(value));
-    if (state->inWorld && !isKinematic && value != Vector3(0.0f)) state->body->activate(true);
+    if (state->Simulated() && !isKinematic && value != Vector3(0.0f)) state->body->activate(true);
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
@@ -130,7 +130,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
         return;
     }
     state->body->setAngularVelocity(ToBt(value));
-    if (state->inWorld && !isKinematic && value != Vector3(0.0f)) state->body->activate(true);
+    if (state->Simulated() && !isKinematic && value != Vector3(0.0f)) state->body->activate(true);
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
@@ -192,7 +192,7 @@ Quaternion Rigidbody::Rotation() const {
 void Rigidbody::MovePosition(const Vector3& position) {
     if (!state || !state->registered) return;
     world->impl->ApplyTopology();
-    if (!state->inWorld) {
+    if (!state->Simulated()) {
         // Nothing in the simulation to sweep: only the transform moves.
         GetTransform()->SetPosition(position);
         return;
@@ -204,7 +204,7 @@ void Rigidbody::MovePosition(const Vector3& position) {
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
     if (!state || !state->registered) return;
     world->impl->ApplyTopology();
-    if (!state->inWorld) {
+    if (!state->Simulated()) {
         GetTransform()->SetRotation(rotation);
         return;
     }
@@ -213,14 +213,14 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 }
 
 void Rigidbody::Sleep() {
-    if (!state || !state->inWorld || isKinematic) return;
+    if (!state || !state->Simulated() || isKinematic) return;
     state->body->setLinearVelocity(btVector3(0, 0, 0));
     state->body->setAngularVelocity(btVector3(0, 0, 0));
     state->body->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-    if (state && state->inWorld) state->body->activate(true);
+    if (state && state->Simulated()) state->body->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {

@@ -188,7 +188,7 @@ TEST_F(PhysicsQueriesTest, QueriesSeeAKinematicChildTurnedByItsParentAtOnce) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-TEST_F(PhysicsQueriesTest, WarmQueriesAndStepsAllocateNothing) {
+TEST_F(PhysicsQueriesTest, WarmQueriesStepsAndPooledObjectsAllocateNothing) {
     auto mesh = CubeMesh();
     GameObject* ring = Object("Ring", Vector3(0, 0, 0));
     for (int i = 0; i < 8; ++i) {
@@ -213,7 +213,24 @@ TEST_F(PhysicsQueriesTest, WarmQueriesAndStepsAllocateNothing) {
     RaycastHit hits[8];
     Collider* found[10];
     RaycastHit one;
+    // Pooled rings come and go, and slices break away (dynamic, collider off) and come back.
+    GameObject* pooled = Object("Pooled", Vector3(0, -3, 0));
+    for (int i = 0; i < 4; ++i) {
+        GameObject* s = Object("P", Vector3(2.0f * static_cast<float>(i), -3, 0), pooled->GetTransform());
+        auto* mc = s->AddComponent<MeshCollider>();
+        mc->SetMesh(mesh);
+        mc->SetIsTrigger(true);
+        s->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    }
+    GameObject* breaking = ring->GetTransform()->GetChild(3)->GetGameObject();
     auto frame = [&](int i) {
+        if (i % 20 == 0) pooled->SetActive(!pooled->ActiveSelf());
+        if (i % 30 == 0) {
+            const bool falling = breaking->GetComponent<Rigidbody>()->IsKinematic();
+            breaking->GetComponent<MeshCollider>()->SetEnabled(!falling);
+            breaking->GetComponent<Rigidbody>()->SetIsKinematic(!falling);
+            if (falling) breaking->GetComponent<Rigidbody>()->AddForce(Vector3(0, 5, 0), ForceMode::Impulse);
+        }
         ring->GetTransform()->SetLocalRotation(Quat::Euler(0, static_cast<float>(i), 0));
         rb->SetVelocity(Vector3(0, (i % 20) < 10 ? -3.0f : 3.0f, 0));
         world->OverlapCapsule(Vector3(0, -0.3f, 0), Vector3(0, 0.7f, 0), 0.1f, found, 10);
