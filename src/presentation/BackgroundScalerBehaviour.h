@@ -3,6 +3,8 @@
 // fill its view whatever the screen's aspect ratio and the lens.
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 
@@ -23,8 +25,8 @@ public:
 
 private:
     void OnCamerasUpdated();
-    engine::Camera* mainCamera = nullptr;
-    engine::Transform* mainCameraTransform = nullptr;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::Transform> mainCameraTransform;
     engine::Transform* thisTransform = nullptr;
     engine::EventToken camerasToken = 0;
 };

@@ -94,7 +94,6 @@ private:
     std::vector<VirtualCamera*> cameras;
     std::vector<CameraBrain*> brains;
     uint64_t serial = 0;
-    friend class VirtualCamera;
 };
 
 }  // namespace vornak::engine

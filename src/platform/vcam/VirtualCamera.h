@@ -65,6 +65,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend class VirtualCameraSystem;
     CameraPose state;
     uint64_t activationSerial = 0;
     bool snapNext = true;

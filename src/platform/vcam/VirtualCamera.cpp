@@ -1,0 +1,114 @@
+#include "platform/vcam/VirtualCamera.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/vcam/CameraBrain.h"
+
+namespace vornak::engine {
+
+namespace {
+// A lens outside these bounds makes a degenerate projection; it is never handed to a camera.
+constexpr float MIN_FOV = 1.0f;
+constexpr float MAX_FOV = 179.0f;
+constexpr float MIN_NEAR = 0.01f;
+}  // namespace
+
+LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, float t) {
+    LensSettings r;
+    r.FieldOfView = Mathf::LerpUnclamped(a.FieldOfView, b.FieldOfView, t);
+    r.NearClipPlane = Mathf::LerpUnclamped(a.NearClipPlane, b.NearClipPlane, t);
+    r.FarClipPlane = Mathf::LerpUnclamped(a.FarClipPlane, b.FarClipPlane, t);
+    return r;
+}
+
+CameraPose CameraPose::Lerp(const CameraPose& a, const CameraPose& b, float t) {
+    CameraPose r;
+    r.Position = Vec::LerpUnclamped(a.Position, b.Position, t);
+    r.Rotation = Quat::SlerpUnclamped(a.Rotation, b.Rotation, t);
+    r.Lens = LensSettings::Lerp(a.Lens, b.Lens, t);
+    return r;
+}
+
+VirtualCameraFraming* VirtualCamera::Framing() const {
+    return GetComponent<VirtualCameraFraming>();
+}
+
+void VirtualCamera::UpdateCameraState(float deltaTime) {
+    Transform* t = GetTransform();
+    const Quaternion rotation = t->Rotation();
+    Vector3 position;
+    VirtualCameraFraming* framing = Framing();
+    Transform* follow = Follow.Get();
+    if (framing && follow) {
+        position = framing->Track(follow->Position(), rotation, deltaTime, snapNext);
+        t->SetPosition(position);
+    } else {
+        position = t->Position();
+    }
+    snapNext = false;
+
+    LensSettings lens = Lens;
+    const bool fovOk =
+        std::isfinite(lens.FieldOfView) && lens.FieldOfView >= MIN_FOV && lens.FieldOfView <= MAX_FOV;
+    const bool nearOk = std::isfinite(lens.NearClipPlane) && lens.NearClipPlane >= MIN_NEAR;
+    if (!fovOk)
+        lens.FieldOfView =
+            std::isfinite(lens.FieldOfView) ? Mathf::Clamp(lens.FieldOfView, MIN_FOV, MAX_FOV) : 60.0f;
+    if (!nearOk) lens.NearClipPlane = MIN_NEAR;
+    const bool farOk = std::isfinite(lens.FarClipPlane) && lens.FarClipPlane > lens.NearClipPlane;
+    if (!farOk) lens.FarClipPlane = lens.NearClipPlane + 1000.0f;
+    if (!(fovOk && nearOk && farOk)) {
+        if (!warnedLens)
+            Log::Warningf(
+                "Virtual camera \"{}\": lens (field of view {}, clip planes {}..{}) is out of range; "
+                "using field of view {}, clip planes {}..{}",
+                GetGameObject()->Name, Lens.FieldOfView, Lens.NearClipPlane, Lens.FarClipPlane,
+                lens.FieldOfView, lens.NearClipPlane, lens.FarClipPlane);
+        warnedLens = true;
+    } else {
+        warnedLens = false;
+    }
+
+    state.Position = position;
+    state.Rotation = rotation;
+    state.Lens = lens;
+}
+
+void VirtualCamera::OnEnable() {
+    snapNext = true;
+    if (Scene* s = GetScene()) s->GetSystem<VirtualCameraSystem>().Add(this);
+}
+
+void VirtualCamera::OnDisable() {
+    if (Scene* s = GetScene())
+        if (VirtualCameraSystem* sys = s->FindSystem<VirtualCameraSystem>()) sys->Remove(this);
+}
+
+float VirtualCameraFraming::Remaining(float damping, float deltaTime) {
+    if (!(deltaTime > 0.0f)) return 1.0f;
+    if (!(damping > 0.0f)) return 0.0f;
+    // 1% of the gap is left after `damping` seconds, by equal shares per second.
+    static const float LN_ONE_PERCENT = std::log(0.01f);
+    return std::exp(LN_ONE_PERCENT * deltaTime / damping);
+}
+
+Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quaternion& rotation,
+                                    float deltaTime, bool snap) {
+    if (snap) {
+        trackedPoint = followPosition;
+    } else {
+        // Damping is along the view's own axes, so a camera can follow a fall closely while it
+        // lags sideways (or the other way round).
+        const Vector3 gap = Quat::Inverse(rotation) * (followPosition - trackedPoint);
+        const Vector3 step(gap.x * (1.0f - Remaining(XDamping, deltaTime)),
+                           gap.y * (1.0f - Remaining(YDamping, deltaTime)),
+                           gap.z * (1.0f - Remaining(ZDamping, deltaTime)));
+        trackedPoint += rotation * step;
+    }
+    return trackedPoint - (rotation * Vec::Forward()) * CameraDistance;
+}
+
+}  // namespace vornak::engine
