@@ -12,6 +12,7 @@
 #include "ball/JumpingBehaviour.h"
 #include "ball/UpdatePerfectBehaviour.h"
 #include "core/InputPanel.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
@@ -604,3 +605,54 @@ TEST_F(SegmentBreakerTest, SegmentBreakDelayBlocksNormalBreaksUntilItClears) {
 
 }  // namespace
 }  // namespace vornak::balltest
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace vornak::balltest {
+namespace {
+
+// A long hold down a column of parts, with splashes, crash particles and the fever meter filling
+// from the descent: once warm (longer than a broken ring takes to vanish), breaking frames
+// allocate nothing.
+TEST_F(SegmentBreakerMarksTest, WarmHoldDownAColumnAllocatesNothing) {
+    UpdatePerfectBehaviour* feeder = nullptr;
+    BuildAndStart([&] {
+        feeder = ball->AddComponent<UpdatePerfectBehaviour>();
+        breaker->UseCrashParticles = true;
+        auto* crash = Make("Crash")->AddComponent<ParticleSystem>();
+        crash->PlayOnAwake = false;
+        crash->SetMaxParticles(64);
+        breaker->CrashParticles = crash;
+        auto* splash = Make("Splash")->AddComponent<ParticleSystem>();
+        splash->PlayOnAwake = false;
+        splash->SetMaxParticles(64);
+        breaker->LittleSplash = splash;
+        // Decals recycle themselves through the pool; without them here the pool would only grow.
+        breaker->ShouldLeaveDecals = false;
+    });
+    std::vector<Part> column;
+    for (int i = 0; i < 160; ++i) column.push_back(MakePart("Jump Platform", PART_Y - 0.5f * i));
+    vm->StartFalling();
+    feeder->OnInputStart(Vector2(0.0f));
+    Press();
+    auto descend = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ball->GetTransform()->SetPosition(ball->GetTransform()->Position() - Vector3(0.0f, 0.5f, 0.0f));
+            Frame();
+        }
+    };
+    // Half charged, so that fever starts (and restarts) within the warm-up.
+    pm->currentPerfectTime = 0.5f;
+    descend(100);
+    ASSERT_FALSE(column[90].go->ActiveSelf());
+    ASSERT_TRUE(pm->isPerformingPerfect);
+    AllocScope scope;
+    descend(40);
+    EXPECT_EQ(scope.Allocations(), 0u);
+    EXPECT_FALSE(column[135].go->ActiveSelf());
+    EXPECT_FALSE(vm->IsDead);
+    EXPECT_TRUE(pm->isPerformingPerfect);
+}
+
+}  // namespace
+}  // namespace vornak::balltest
+#endif
