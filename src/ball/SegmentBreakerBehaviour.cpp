@@ -23,18 +23,12 @@
 #include "presentation/AudioManager.h"
 #include "presentation/HapticManager.h"
 #include "skins/SkinsManager.h"
+#include "tower/DecalBehaviour.h"
+#include "tower/PartCutterBehaviour.h"
 #include "tower/TowerPartBehaviour.h"
 #include "ui/PerfectPanel.h"
 #include "ui/UIPanel.h"
 
-#if __has_include("tower/PartCutterBehaviour.h")
-#include "tower/PartCutterBehaviour.h"
-#define VORNAK_HAS_CUTTER 1
-#endif
-#if __has_include("tower/DecalBehaviour.h")
-#include "tower/DecalBehaviour.h"
-#define VORNAK_HAS_DECALS 1
-#endif
 #if __has_include("ui/NearMissPanel.h")
 #include "ui/NearMissPanel.h"
 #define VORNAK_HAS_NEAR_MISS_PANEL 1
@@ -191,16 +185,12 @@ void SegmentBreakerBehaviour::TryToStopBreakingSegments() {
 void SegmentBreakerBehaviour::OnInputStart(engine::Vector2) {
     timeInputStarted = Now();
     hasInputStarted = true;
-#ifdef VORNAK_HAS_CUTTER
     if (PartCutterBehaviour* cutter = Cutter.Get()) cutter->PressEnd();
-#endif
 }
 
 void SegmentBreakerBehaviour::OnInputEnd(engine::Vector2) {
     hasInputStarted = false;
-#ifdef VORNAK_HAS_CUTTER
     if (PartCutterBehaviour* cutter = Cutter.Get()) cutter->PressEnd();
-#endif
     VornakManager* vm = VornakManager::Instance();
     if (vm && vm->UseNewDesctruction && IsActiveAndEnabled()) StartCoroutine(DestroyTowerParts());
 }
@@ -289,9 +279,7 @@ void SegmentBreakerBehaviour::Explode(GameObject* part) {
     const std::string& cohort = Cohort();
     if (cohort != NO_BREAKING_COHORT && cohort != NO_BREAKING_NO_FALLING_APART_COHORT && !newDestruction) {
         Color colour(0.0f, 0.0f, 0.0f, 1.0f);
-#ifdef VORNAK_HAS_CUTTER
         if (PartCutterBehaviour* cutter = Cutter.Get()) colour = cutter->Cut();
-#endif
         PlayCrashParticlesIfNecessary(colour);
     }
 
@@ -465,13 +453,11 @@ void SegmentBreakerBehaviour::PlayCrashParticlesIfNecessary(const Color& color) 
 void SegmentBreakerBehaviour::SetDecalsEnabled(bool isEnabled) {
     ShouldLeaveDecals = isEnabled;
     if (isEnabled) return;
-#ifdef VORNAK_HAS_DECALS
     if (engine::Scene* scene = GetScene()) {
         std::vector<DecalBehaviour*> decals;
         scene->FindObjectsOfType<DecalBehaviour>(decals);
         for (DecalBehaviour* d : decals) engine::Scene::Destroy(d->GetGameObject());
     }
-#endif
 }
 
 void SegmentBreakerBehaviour::PerformNearMiss() {

@@ -18,6 +18,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tweens.h"
 #include "skins/SkinsManager.h"
+#include "tower/DecalBehaviour.h"
+#include "tower/PartCutterBehaviour.h"
 
 namespace vornak::balltest {
 namespace {
@@ -518,6 +520,25 @@ TEST_F(SegmentBreakerMarksTest, NoDecalsCohortAndDisabledDecals) {
     EXPECT_EQ(SpawnedDecals(), 1);
 }
 
+TEST_F(SegmentBreakerMarksTest, SwitchingDecalsOffRemovesTheMarksLeft) {
+    BuildAndStart([&] {
+        breaker->ShouldLeaveSpashes = false;
+        breaker->Decal = Prefab{"Fading Decal", [](Scene& s, Transform* parent) {
+                                    GameObject* d = s.CreateGameObject("Decal", parent);
+                                    d->AddComponent<DecalBehaviour>();
+                                    return d;
+                                }};
+    });
+    Frame(10);
+    Part part = MakePart("Jump Platform");
+    Frame(13);
+    ASSERT_EQ(part.go->GetTransform()->ChildCount(), 3);
+    breaker->SetDecalsEnabled(false);
+    Frame();
+    EXPECT_EQ(part.go->GetTransform()->ChildCount(), 0);
+    EXPECT_FALSE(breaker->ShouldLeaveDecals);
+}
+
 TEST_F(SegmentBreakerMarksTest, SplashTakesTheSkinsBallColourAndScale) {
     ParticleSystem* splash = nullptr;
     const Color ballColour(0.8f, 0.4f, 0.2f, 1.0f);
@@ -543,30 +564,51 @@ TEST_F(SegmentBreakerMarksTest, SplashTakesTheSkinsBallColourAndScale) {
     EXPECT_EQ(splash->GetTransform()->LocalScale(), Vector3(1.5f));
 }
 
-TEST_F(SegmentBreakerMarksTest, CrashParticlesUnlessTheCohortForbidsBreaking) {
-    for (const char* cohort : {"", "NoBreaking", "NoBreakingNoFallingApart"}) {
-        SCOPED_TRACE(cohort);
+// The cutter cuts (and so marks its press as cut) and the crash burst shows, except in the
+// cohorts without breaking and with the new destruction.
+TEST_F(SegmentBreakerMarksTest, CutAndCrashParticlesUnlessTheCohortOrNewDestructionForbidsThem) {
+    struct Case {
+        const char* cohort;
+        bool newDestruction;
+        bool cuts;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {"NoBreaking", false, false},
+        {"NoBreakingNoFallingApart", false, false},
+        {"", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cohort) + (c.newDestruction ? " new destruction" : ""));
         TearDown();
         SetUp();
-        PublisherSdk::SetPlayerCohort(cohort);
+        PublisherSdk::SetPlayerCohort(c.cohort);
         ParticleSystem* crash = nullptr;
+        PartCutterBehaviour* cutter = nullptr;
         BuildAndStart([&] {
+            vm->UseNewDesctruction = c.newDestruction;
             breaker->UseCrashParticles = true;
             crash = Make("Crash")->AddComponent<ParticleSystem>();
             crash->PlayOnAwake = false;
             crash->SetMaxParticles(32);
             breaker->CrashParticles = crash;
+            cutter = Make("Cutter", ball->GetTransform())->AddComponent<PartCutterBehaviour>();
+            breaker->Cutter = cutter;
         });
         Press();
         MakePart("Jump Platform");
         Frame();
-        if (std::string(cohort).empty()) {
+        EXPECT_EQ(cutter->Press, c.cuts);
+        if (c.cuts) {
             EXPECT_GE(crash->ParticleCount(), 5);
             EXPECT_LE(crash->ParticleCount(), 14);
             EXPECT_EQ(crash->GetTransform()->Position(), ball->GetTransform()->Position());
         } else {
             EXPECT_EQ(crash->ParticleCount(), 0);
         }
+        // Every touch-down and release starts the cutter's next press afresh.
+        Release();
+        EXPECT_FALSE(cutter->Press);
     }
 }
 
