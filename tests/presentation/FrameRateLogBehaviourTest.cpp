@@ -1,0 +1,105 @@
+// The frame-rate read-out: its figure, text and colour.
+
+#include "presentation/FrameRateLogBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include "support/SceneHarness.h"
+
+namespace vornak {
+namespace {
+
+using namespace engine;
+
+class FrameRateTest : public test::SceneHarness {
+protected:
+    FrameRateLogBehaviour* Readout(int decimals = 1) {
+        GameObject* go = Make("FPS");
+        text = go->AddComponent<DevText>();
+        Scene::BuildScope build(*scene);
+        FrameRateLogBehaviour* f = go->AddComponent<FrameRateLogBehaviour>();
+        f->targetTextComponent = text;
+        f->decimalNumber = decimals;
+        return f;
+    }
+    DevText* text = nullptr;
+};
+
+TEST(FrameRateFormat, ColourBands) {
+    const std::pair<float, Color> table[] = {
+        {60.0f, Color::Green()},
+        {30.0f, Color::Green()},
+        {29.9f, FrameRateLogBehaviour::YELLOW},
+        {10.01f, FrameRateLogBehaviour::YELLOW},
+        {10.0f, Color::Red()},
+        {0.0f, Color::Red()},
+    };
+    for (const auto& [fps, colour] : table) EXPECT_EQ(FrameRateLogBehaviour::ColorFor(fps), colour) << fps;
+}
+
+TEST(FrameRateFormat, DecimalsAreClampedToZeroToTen) {
+    const std::tuple<float, int, const char*> table[] = {
+        {59.94f, 1, "59.9"}, {59.96f, 1, "60.0"}, {59.6f, 0, "60"},
+        {29.5f, -3, "30"},   {30.0f, 2, "30.00"}, {1.0f, 12, "1.0000000000"},
+    };
+    for (const auto& [fps, decimals, expected] : table)
+        EXPECT_EQ(FrameRateLogBehaviour::Format(fps, decimals), expected) << fps << " f" << decimals;
+}
+
+TEST_F(FrameRateTest, CountsRealFramesAndRefreshesEveryUpdateFrequency) {
+    FrameRateLogBehaviour* f = Readout();
+    // Nothing measured when it is switched on: nothing is shown rather than a 0/0.
+    EXPECT_EQ(f->FrameRate(), "");
+    EXPECT_EQ(text->Text, "");
+
+    StepFrames(24, 1.0f / 50.0f);
+    EXPECT_EQ(text->Text, "");
+    StepFrames(1, 1.0f / 50.0f);  // half a second: the first refresh
+    EXPECT_EQ(text->Text, "50.0");
+    EXPECT_EQ(text->TextColor, Color::Green());
+    EXPECT_EQ(f->Frames(), 0);
+
+    StepFrames(25, 1.0f / 25.0f);  // one second at 25 fps, refreshed after each half
+    EXPECT_EQ(text->Text, "25.0");
+    EXPECT_EQ(text->TextColor, FrameRateLogBehaviour::YELLOW);
+    EXPECT_EQ(f->TextColor(), FrameRateLogBehaviour::YELLOW);
+
+    StepFrames(5, 1.0f / 8.0f);
+    EXPECT_EQ(text->Text, "8.0");
+    EXPECT_EQ(text->TextColor, Color::Red());
+}
+
+TEST_F(FrameRateTest, WaitsRunOnGameTimeWhileTheRateIsInRealTime) {
+    Readout(2);
+    StepFrames(30, 1.0f / 60.0f);
+    EXPECT_EQ(text->Text, "60.00");
+
+    // Paused by a zero time scale: no refresh, and nothing is divided by zero.
+    Time::timeScale = 0.0f;
+    StepFrames(100, 1.0f / 20.0f);
+    EXPECT_EQ(text->Text, "60.00");
+
+    // Half speed: a refresh every second of real time, still counting real frames per second.
+    Time::timeScale = 0.5f;
+    StepFrames(40, 1.0f / 40.0f);
+    const std::string afterOneSecond = text->Text;
+    // The first pass after the pause spans the paused frames too: 140 frames in 6 s.
+    EXPECT_EQ(afterOneSecond, "23.33");
+    StepFrames(40, 1.0f / 40.0f);
+    EXPECT_EQ(text->Text, "40.00");
+}
+
+TEST_F(FrameRateTest, SwitchedOffItStopsRefreshing) {
+    FrameRateLogBehaviour* f = Readout();
+    StepFrames(30);
+    EXPECT_EQ(text->Text, "60.0");
+    f->SetEnabled(false);
+    StepFrames(60, 1.0f / 20.0f);
+    EXPECT_EQ(text->Text, "60.0");
+    f->SetEnabled(true);
+    StepFrames(10, 1.0f / 20.0f);
+    EXPECT_EQ(text->Text, "20.0");
+}
+
+}  // namespace
+}  // namespace vornak
