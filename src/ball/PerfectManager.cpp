@@ -137,7 +137,9 @@ void PerfectManager::Update() {
 // ---- fever ------------------------------------------------------------------------------------
 
 void PerfectManager::PerformPerfect() {
-    if (isPerformingPerfect) return;
+    // A fever being prepared is already running: a second charge would remember the frozen
+    // world's pace as the one to return to, and leave it frozen for good.
+    if (isPerformingPerfect || IsPreparingPerfect) return;
     if (PerfectPanel* panel = perfectPanel.Get()) {
         panel->HideText();
         panel->HitCount = 0;

@@ -374,6 +374,18 @@ TEST_F(PerfectManagerTest, StopPerfectClearsTheFlagsOnly) {
     EXPECT_FALSE(pm->IsPerformingPowerup);
 }
 
+TEST_F(PerfectManagerTest, ASecondStartDuringTheChargeIsIgnored) {
+    Start([&] { pm->IsActivateable = true; });
+    pm->PerformPerfect();
+    Frame(20);
+    ASSERT_NEAR(Time::timeScale, 0.0f, 1e-5f);
+    panel->OnFeverOnStartClick();
+    Frame(60);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "preparing"), 1);
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+}
+
 TEST_F(PerfectManagerTest, DisablingDuringTheChargeGivesTheWorldItsPaceBack) {
     Start([&] { pm->IsActivateable = true; });
     pm->PerformPerfect();
