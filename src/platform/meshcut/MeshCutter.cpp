@@ -216,6 +216,8 @@ bool MeshCutter::Cut(const Mesh& mesh, const Vector3& point, const Vector3& norm
     hasColors = mesh.Colors().size() == nv;
 
     const auto& pos = mesh.Positions();
+    const Vector3 extent = mesh.GetBounds().Size();
+    weldTolerance = WELD_TOLERANCE * std::max(1.0f, std::max(extent.x, std::max(extent.y, extent.z)));
     distance.resize(nv);
     bool anyBehind = false, anyFront = false;
     for (size_t i = 0; i < nv; ++i) {
@@ -289,7 +291,9 @@ bool MeshCutter::Cut(const Mesh& mesh, const Vector3& point, const Vector3& norm
 void MeshCutter::BuildCap(Half& h, const Vector3& facing) {
     if (h.rim.empty()) return;
 
-    // Weld the rim's points by position: faces with vertices of their own meet at equal points.
+    // Weld the rim's points by position: faces with vertices of their own meet at equal points,
+    // and a seam (where a ring closes on itself, or a sphere's first and last meridian meet)
+    // at points a rounding apart.
     rimOrder.clear();
     weldOf.assign(h.positions.size(), -1);
     for (uint32_t v : h.rim)
@@ -300,10 +304,24 @@ void MeshCutter::BuildCap(Half& h, const Vector3& facing) {
     std::sort(rimOrder.begin(), rimOrder.end(),
               [&](uint32_t a, uint32_t b) { return Less(h.positions[a], h.positions[b]); });
     weldVertex.clear();
+    const float tolerance2 = weldTolerance * weldTolerance;
     for (size_t i = 0; i < rimOrder.size(); ++i) {
-        if (i == 0 || h.positions[rimOrder[i]] != h.positions[rimOrder[i - 1]])
+        const Vector3& p = h.positions[rimOrder[i]];
+        int id = -1;
+        for (size_t j = i; j-- > 0;) {
+            const Vector3& q = h.positions[rimOrder[j]];
+            if (p.x - q.x > weldTolerance) break;
+            const Vector3 d = p - q;
+            if (glm::dot(d, d) <= tolerance2) {
+                id = weldOf[rimOrder[j]];
+                break;
+            }
+        }
+        if (id < 0) {
             weldVertex.push_back(rimOrder[i]);
-        weldOf[rimOrder[i]] = static_cast<int>(weldVertex.size() - 1);
+            id = static_cast<int>(weldVertex.size() - 1);
+        }
+        weldOf[rimOrder[i]] = id;
     }
 
     // Rim edges that a face of this half has on both sides are inside it; what is left open is

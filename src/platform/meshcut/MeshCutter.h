@@ -42,6 +42,9 @@ class MeshCutter {
 public:
     // Vertices closer to the plane than this (in the mesh's units) count as lying on it.
     static constexpr float PLANE_EPSILON = 1e-5f;
+    // Rim points closer than this (relative to the mesh's size, for meshes larger than a unit)
+    // are one point of the cap.
+    static constexpr float WELD_TOLERANCE = 1e-5f;
 
     MeshCutter() = default;
 
@@ -94,6 +97,7 @@ private:
     bool initialised = false;
     bool hasNormals = false, hasUvs = false, hasColors = false;
     Vector3 planePoint{0.0f}, planeNormal{0.0f, 1.0f, 0.0f};
+    float weldTolerance = WELD_TOLERANCE;
     std::vector<float> distance;  // signed distance of each source vertex, 0 near the plane
     // Edge -> the point where it crosses the plane (open addressing, reset per cut).
     std::vector<uint64_t> edgeKeys;
