@@ -55,7 +55,10 @@ void PointerInput::OnPressChange(const PressChange& change) {
     Pressed& p = pressed[static_cast<size_t>(s)];
     if (change.kind == PressChange::Kind::Down) {
         p.receiver = nullptr;
-        p.data = PointerEventData{change.pointerId, change.position, change.position, Time::time, false};
+        p.data = PointerEventData{};
+        p.data.pointerId = change.pointerId;
+        p.data.position = p.data.pressPosition = change.position;
+        p.data.pressTime = Time::time;
         // By index: a receiver may register or unregister others from its handler.
         for (size_t i = 0; i < receivers.size(); ++i) {
             IPointerReceiver* r = receivers[i].receiver;
