@@ -1,137 +1,154 @@
-// `vornak sim`: the frame loop headless, with a fixed frame time of 1/60 s, printing what the
-// session did. The same seed prints the same lines.
+// `vornak sim`: the game headless with the bot at the finger, as fast as the machine allows,
+// with a fixed frame time of 1/60 s. It prints one line per event and a one-line JSON summary
+// at the end. The same seed and skill print the same lines.
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
+#include "app/SimRun.h"
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
+#include "core/VornakManager.h"
 #include "platform/core/Engine.h"
+#include "platform/host/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/store/Store.h"
-#include "scene/LevelData.h"
+#include "scene/GameScene.h"
+#include "tower/TowerDump.h"
 
 namespace vornak::app {
-namespace {
 
 using namespace vornak::engine;
 
-constexpr float FRAME = 1.0f / 60.0f;
+namespace {
 
-// Prints the session's events as they happen, with the frame they happened in.
-class SessionReporter : public Behaviour {
+// Prints what the run does, and counts it.
+class SimReporter : public Behaviour {
 public:
+    SimStats* Stats = nullptr;
+    bool Print = true;
+
     void OnEnable() override {
         auto* gm = GameManager::Instance();
-        gm->OnGameAwake.Add<&SessionReporter::Awoke>(this);
-        gm->OnGameStart.Add<&SessionReporter::Started>(this);
-        gm->OnGamePause.Add<&SessionReporter::Paused>(this);
-        gm->OnGameResume.Add<&SessionReporter::Resumed>(this);
-        gm->OnGameEnd.Add<&SessionReporter::Ended>(this);
-        LevelManager::Instance()->OnLevelChange().Add<&SessionReporter::LevelChanged>(this);
+        gm->OnGameStart.Add<&SimReporter::Started>(this);
+        auto* vm = VornakManager::Instance();
+        vm->OnDie.Add<&SimReporter::Died>(this);
+        vm->OnRevive.Add<&SimReporter::Revived>(this);
+        vm->OnFinishReached.Add<&SimReporter::Finished>(this);
     }
     void OnDisable() override {
-        if (auto* gm = GameManager::Instance()) {
-            gm->OnGameAwake.Remove<&SessionReporter::Awoke>(this);
-            gm->OnGameStart.Remove<&SessionReporter::Started>(this);
-            gm->OnGamePause.Remove<&SessionReporter::Paused>(this);
-            gm->OnGameResume.Remove<&SessionReporter::Resumed>(this);
-            gm->OnGameEnd.Remove<&SessionReporter::Ended>(this);
+        if (auto* gm = GameManager::Instance()) gm->OnGameStart.Remove<&SimReporter::Started>(this);
+        if (auto* vm = VornakManager::Instance()) {
+            vm->OnDie.Remove<&SimReporter::Died>(this);
+            vm->OnRevive.Remove<&SimReporter::Revived>(this);
+            vm->OnFinishReached.Remove<&SimReporter::Finished>(this);
         }
-        if (auto* lm = LevelManager::Instance())
-            lm->OnLevelChange().Remove<&SessionReporter::LevelChanged>(this);
     }
 
 private:
-    static void Line(const char* what) { std::printf("frame %ld: %s\n", Time::frameCount, what); }
-    void Awoke() { Line("session awake"); }
+    void Line(const std::string& s) const {
+        if (Print) std::printf("frame %ld: %s\n", Time::frameCount, s.c_str());
+    }
     void Started() {
-        std::printf("frame %ld: session start (level %d, score %d, best %d, crystals %d)\n", Time::frameCount,
-                    LevelManager::Instance()->Level(), ScoreManager::Instance()->Score(),
-                    ScoreManager::Instance()->BestScore(), Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0));
-    }
-    void Paused() { Line("session paused"); }
-    void Resumed() { Line("session resumed"); }
-    void Ended() { Line("session end"); }
-    void LevelChanged() {
-        std::printf("frame %ld: level change -> %d (progress %.2f)\n", Time::frameCount,
-                    LevelManager::Instance()->Level(), LevelManager::Instance()->Progress());
-    }
-};
-
-// Drives sessions the way the game does without a ball: start at the end of the first frame,
-// score and descend while playing, pause and resume, restart, and advance levels.
-class SessionDriver : public Behaviour {
-public:
-    Rng rng{1};
-    long frames = 600;
-
-    void Start() override { StartCoroutine(Drive()); }
-
-private:
-    Routine Drive() {
-        co_await EndOfFrame();
-        auto* gm = GameManager::Instance();
-        auto* lm = LevelManager::Instance();
-        auto* sm = ScoreManager::Instance();
-        gm->StartGame();
-        long step = 0;
-        while (Time::frameCount < frames) {
-            co_await WaitSeconds(0.5f);
-            ++step;
-            if (gm->State != GameState::Playing) continue;
-            int points = rng.Range(1, 6);
-            sm->IncreaseScore(points);
-            float descent = rng.Range(2.0f, 8.0f);
-            lm->AddProgress(descent);
-            std::printf("frame %ld: +%d points, %.2f descended (score %d, progress %.2f)\n", Time::frameCount,
-                        points, descent, sm->Score(), lm->Progress());
-            if (step % 9 == 0) {
-                gm->PauseGame();
-                co_await WaitSeconds(0.25f);
-                gm->ResumeGame();
-            }
-            if (step % 13 == 0) {
-                std::printf("frame %ld: restart (score dropped)\n", Time::frameCount);
-                sm->SetScore(0);
-                gm->RestartGame(0.2f);
-            }
-            if (lm->GetCurrentProgress() >= lm->GetRequiredProgress(lm->Level())) lm->GoToNextLevel();
+        int level = LevelManager::Instance()->Level();
+        if (deadBefore) {
+            ++Stats->restarts;
+            Line(fmt::format("restart of level {}", level));
+        } else {
+            Line(fmt::format("level {} start", level));
         }
+        deadBefore = false;
     }
+    void Died(Vector3 at) {
+        ++Stats->deaths;
+        deadBefore = true;
+        Line(fmt::format("death at height {:.2f} (score {})", at.y, ScoreManager::Instance()->Score()));
+    }
+    void Revived() {
+        ++Stats->revivals;
+        deadBefore = false;
+        Line("revival");
+    }
+    void Finished() {
+        ++Stats->levelsCompleted;
+        Stats->score = ScoreManager::Instance()->Score();
+        Line(fmt::format("level {} completed (score {}, crystals {})", LevelManager::Instance()->Level(),
+                         ScoreManager::Instance()->Score(), Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0)));
+    }
+    bool deadBefore = false;
 };
 
 }  // namespace
 
-int RunSessionSim(const Options& o) {
-    if (!OpenStore(o)) return 1;
+SimStats RunGameSim(const SimSettings& s) {
+    SimStats stats;
+    const auto wallStart = std::chrono::steady_clock::now();
     Time::Reset();
-    Scene scene;
+    Input::Reset();
+    Screen::width = 540;
+    Screen::height = 960;
     {
-        Scene::BuildScope build(scene);
-        scene::ConfigureLevels(*LevelManager::Instance());
-        GameManager::Instance();
-        ScoreManager::Instance();
-        DiamondsManager::Instance();
-        scene.CreateGameObject("Session Reporter")->AddComponent<SessionReporter>();
-        auto* driver = scene.CreateGameObject("Session Driver")->AddComponent<SessionDriver>();
-        driver->rng.Seed(o.seed);
-        driver->frames = o.frames > 0 ? o.frames : 600;
+        Scene scene;
+        scene::GameSceneOptions options;
+        options.seed = s.seed;
+        options.ads = s.ads;
+        options.cohort = s.cohort;
+        scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        {
+            Scene::BuildScope build(scene);
+            auto* reporter = scene.CreateGameObject("Sim Reporter")->AddComponent<SimReporter>();
+            reporter->Stats = &stats;
+            reporter->Print = s.print;
+            auto* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
+            bot->Skill = s.skill;
+            bot->Seed = s.seed;
+            bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+        }
+        const float frame = 1.0f / 60.0f;
+        const long limit = s.frames > 0 ? s.frames : s.levels * 60L * 60L * 4L;
+        bool dumped = false;
+        while (stats.frames < limit) {
+            scene.Step(frame);
+            ++stats.frames;
+            if (s.dumpTower && !dumped && stats.frames == 120) {
+                PrintTower(scene);
+                dumped = true;
+            }
+            if (s.levels > 0 && stats.levelsCompleted >= s.levels) break;
+        }
+        stats.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+        stats.level = LevelManager::Instance() ? LevelManager::Instance()->Level() : 0;
+        stats.simSeconds = stats.frames * frame;
     }
-    const long frames = o.frames > 0 ? o.frames : 600;
-    for (long f = 0; f < frames; ++f) scene.Step(FRAME);
+    Input::Reset();
+    stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return stats;
+}
 
-    // Written values read back from the store itself.
+int RunSim(const Options& o) {
+    if (!OpenStore(o)) return 1;
+    SimSettings s;
+    s.seed = o.seed;
+    s.skill = o.skill;
+    s.frames = o.frames;
+    s.levels = o.levels;
+    if (s.frames <= 0 && s.levels <= 0) s.levels = 1;
+    s.dumpTower = o.dumpTower;
+    s.ads = o.ads;
+    s.cohort = o.cohort;
+    SimStats st = RunGameSim(s);
     Store::Save();
     std::printf(
-        "store: BestScore=%d Progress=%.2f Crystals=%d\n", Store::GetInt(ScoreManager::BEST_SCORE_KEY, 0),
-        Store::GetFloat(LevelManager::PROGRESS_KEY, 0.0f), Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0));
-    std::printf("{\"frames\":%ld,\"level\":%d,\"score\":%d,\"best\":%d}\n", frames,
-                LevelManager::Instance()->Level(), ScoreManager::Instance()->Score(),
-                ScoreManager::Instance()->BestScore());
+        "{\"levels_completed\":%d,\"deaths\":%d,\"revivals\":%d,\"restarts\":%d,\"score\":%d,\"level\":%d,"
+        "\"frames\":%ld,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f}\n",
+        st.levelsCompleted, st.deaths, st.revivals, st.restarts, st.score, st.level, st.frames, st.simSeconds,
+        st.wallSeconds);
     return 0;
 }
 

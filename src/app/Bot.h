@@ -1,0 +1,70 @@
+#pragma once
+// A bot that plays like a person: it looks at the ring parts under the ball (at the ball's angle
+// now and where the turning tower will bring them), holds the finger while the way down is
+// clear and lets go before an obstacle. It touches the screen through the same input path a
+// finger uses and answers the death and level-passed panels as a player would.
+//
+// Skill 1 reacts at once and never overlooks an obstacle; lower skill reacts later and now and
+// then misses one.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Random.h"
+
+namespace vornak::app {
+
+class Bot : public engine::Behaviour {
+public:
+    float Skill = 1.0f;
+    // Seeds the bot's own mistakes (the game's draws are not touched).
+    uint64_t Seed = 1;
+    // The ball's transform (what the bot watches).
+    engine::Transform* Ball = nullptr;
+    // Revivals the bot takes per level when a video is offered.
+    int RevivalsPerLevel = 1;
+
+    bool Holding() const { return fingerId >= 0; }
+    long Presses() const { return presses; }
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    enum class Seen { Nothing, Good, Obstacle };
+    // What is under a point of the ball's circle, `aheadSeconds` from now.
+    Seen LookDown(float aheadSeconds, float& distance) const;
+    void Press();
+    void Release();
+    void AnswerPanels();
+    void TrackTowerTurn();
+
+    engine::Rng rng;
+    int fingerId = -1;
+    long presses = 0;
+    // Decisions reach the finger after the reaction time.
+    struct Pending {
+        long frame;
+        bool hold;
+    };
+    // A small ring of decisions on their way (no allocation while playing).
+    std::array<Pending, 32> pending{};
+    int pendingHead = 0, pendingCount = 0;
+    bool wantHold = false;
+    long lastDecisionFrame = -1;
+    float towerTurnRate = 0.0f;  // degrees per second about +Y
+    float lastTowerAngle = 0.0f;
+    bool haveTowerAngle = false;
+    float fallSpeed = 8.0f;  // measured while dashing
+    float lastBallY = 0.0f;
+    int revivalsThisLevel = 0;
+    int lastLevel = -1;
+    float passedPanelSince = -1.0f;
+    float dieSeenSince = -1.0f;
+    bool overlooking = false;
+    float overlookUntil = 0.0f;
+};
+
+}  // namespace vornak::app

@@ -1,0 +1,35 @@
+#pragma once
+// A headless run of the game with the bot at the finger (the sim mode, its tests and the
+// benchmarks share it).
+
+#include <cstdint>
+#include <string>
+
+namespace vornak::app {
+
+struct SimSettings {
+    uint64_t seed = 1;
+    float skill = 1.0f;
+    long frames = 0;  // 0: until `levels` are completed (with a generous frame limit)
+    int levels = 1;
+    bool dumpTower = false;
+    bool print = true;
+    std::string ads = "always";
+    std::string cohort;
+};
+
+struct SimStats {
+    int levelsCompleted = 0;
+    int deaths = 0;
+    int revivals = 0;
+    int restarts = 0;
+    int score = 0;
+    int level = 0;
+    long frames = 0;
+    double simSeconds = 0;
+    double wallSeconds = 0;
+};
+
+SimStats RunGameSim(const SimSettings& settings);
+
+}  // namespace vornak::app
