@@ -14,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -317,6 +318,27 @@ struct WorldImpl {
     template <typename Fn>
     void ForEachCollider(const ObjRecord* rec, const btCollisionObject* obj, const Fn& fn);
 };
+
+inline bool NearlyEqual(const btTransform& a, const btTransform& b) {
+    const float eps = 1e-6f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+    for (int r = 0; r < 3; ++r)
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > eps * eps) return false;
+    return true;
+}
+
+template <typename T>
+inline void EraseValue(std::vector<T*>& v, T* value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+
+template <typename T>
+inline void InsertBySerial(std::vector<T*>& v, T* value) {
+    auto it = std::lower_bound(v.begin(), v.end(), value,
+                               [](const T* a, const T* b) { return a->serial < b->serial; });
+    v.insert(it, value);
+}
 
 // Layer of a game object, kept to 0..31.
 int SafeLayer(const GameObject* go);

@@ -65,6 +65,12 @@ void Rigidbody::SetIsKinematic(bool value) {
         // Whatever speed the kinematic motion implied does not carry over into the simulation.
         state->body->setLinearVelocity(btVector3(0, 0, 0));
         state->body->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        // Forces collected for the simulation are dropped with it, not kept for later.
+        state->pendingForce = state->pendingImpulse = state->pendingDeltaV = Vector3(0.0f);
+        state->pendingTorque = state->pendingAngularAccel = state->pendingTorqueImpulse =
+            state->pendingDeltaW = Vector3(0.0f);
+        state->hasPending = false;
     }
     if (!state->registered) return;
     auto& w = *world->impl;

@@ -106,33 +106,39 @@ TEST_F(PhysicsContactsTest, DisablingOrDestroyingAColliderMidContactSendsExit) {
 }
 
 TEST_F(PhysicsContactsTest, ChildCollidersOfABodyAreNamedInTheirOwnContacts) {
-    // A body with two child boxes (no bodies of their own) and a solid floor under the left one only.
+    // A body with three child boxes (no bodies of their own): a gate around the first, a solid
+    // floor under the last, so neither can be mistaken for the body's first collider.
     GameObject* root = Object("Root", Vector3(0, 0, 0));
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetUseGravity(false);
     root->AddComponent<ContactLog>();
     GameObject* left = Object("Left", Vector3(-2, 0, 0), root->GetTransform());
     left->AddComponent<BoxCollider>();
+    left->AddComponent<ContactLog>();
+    Object("Middle", Vector3(0, 0, 0), root->GetTransform())->AddComponent<BoxCollider>();
     GameObject* right = Object("Right", Vector3(2, 0, 0), root->GetTransform());
     right->AddComponent<BoxCollider>();
-    right->AddComponent<ContactLog>();
-    GameObject* rightGate = Box("RightGate", Vector3(2, 0, 0), BodyKind::Static, true, Vector3(0.5f));
-    GameObject* leftFloor =
-        Box("LeftFloor", Vector3(-2, -0.95f, 0), BodyKind::Static, false, Vector3(1, 1, 1));
+    GameObject* leftGate = Box("LeftGate", Vector3(-2, 0, 0), BodyKind::Static, true, Vector3(0.5f));
+    GameObject* rightFloor =
+        Box("RightFloor", Vector3(2, -0.95f, 0), BodyKind::Static, false, Vector3(1, 1, 1));
 
     Steps(1);
-    EXPECT_EQ(left->GetComponent<BoxCollider>()->AttachedRigidbody(), rb);
-    EXPECT_EQ(LogOf(rightGate)->events, std::vector<std::string>{"TriggerEnter:Right"});
-    EXPECT_EQ(LogOf(leftFloor)->events, std::vector<std::string>{"CollisionEnter:Left"});
-    // The body's object hears both (its colliders' contacts), the right child only its own.
-    EXPECT_EQ(LogOf(root)->Count("TriggerEnter:RightGate"), 1);
-    EXPECT_EQ(LogOf(root)->Count("CollisionEnter:LeftFloor"), 1);
-    EXPECT_EQ(LogOf(right)->events, std::vector<std::string>{"TriggerEnter:RightGate"});
+    EXPECT_EQ(right->GetComponent<BoxCollider>()->AttachedRigidbody(), rb);
+    EXPECT_EQ(LogOf(leftGate)->events, std::vector<std::string>{"TriggerEnter:Left"});
+    EXPECT_EQ(LogOf(rightFloor)->events, std::vector<std::string>{"CollisionEnter:Right"});
+    // The body's object hears both (its colliders' contacts), the left child only its own.
+    EXPECT_EQ(LogOf(root)->Count("TriggerEnter:LeftGate"), 1);
+    EXPECT_EQ(LogOf(root)->Count("CollisionEnter:RightFloor"), 1);
+    EXPECT_EQ(LogOf(left)->events, std::vector<std::string>{"TriggerEnter:LeftGate"});
     ASSERT_FALSE(LogOf(root)->firstContacts.empty());
     const ContactPoint& cp = LogOf(root)->firstContacts.back();
-    EXPECT_EQ(cp.thisCollider, left->GetComponent<BoxCollider>());
+    EXPECT_EQ(cp.thisCollider, right->GetComponent<BoxCollider>());
+    EXPECT_EQ(cp.otherCollider, rightFloor->GetComponent<BoxCollider>());
     EXPECT_GT(cp.normal.y, 0.9f);  // from the floor towards the body
-    EXPECT_NEAR(cp.point.x, -2.0f, 0.51f);
+    EXPECT_NEAR(cp.point.x, 2.0f, 0.51f);
+    const ContactPoint& seen = LogOf(rightFloor)->firstContacts.back();
+    EXPECT_EQ(seen.thisCollider, rightFloor->GetComponent<BoxCollider>());
+    EXPECT_LT(seen.normal.y, -0.9f);
 }
 
 TEST_F(PhysicsContactsTest, PairsArriveInRegistrationOrderWhateverTheirPositions) {
