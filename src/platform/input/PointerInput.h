@@ -30,6 +30,25 @@ struct PointerEventData {
     float pressTime = 0.0f;
     // The release came from a cancel (focus lost), not from the finger.
     bool canceled = false;
+
+    // Filled by the interface's event system (platform/ui/EventSystem).
+    // Movement since the previous notification of this pointer.
+    Vector2 delta{0.0f};
+    // A drag began (the pointer moved past the drag threshold while pressed).
+    bool dragging = false;
+    // The release may still click (no drag began, the press was not handed elsewhere).
+    bool eligibleForClick = false;
+    // The object that took the pointer down (or, lacking a down handler, the click handler),
+    // the raycast target that was hit, the drag handler, and the target under the pointer now.
+    Ref<GameObject> pointerPress;
+    Ref<GameObject> rawPointerPress;
+    Ref<GameObject> pointerDrag;
+    Ref<GameObject> pointerCurrentRaycast;
+    // A handler can mark the notification as dealt with; the flag is cleared before each one.
+    bool used = false;
+    void Use() { used = true; }
+    bool IsUsed() const { return used; }
+    bool IsPointerMoving() const { return delta.x != 0.0f || delta.y != 0.0f; }
 };
 
 class IPointerReceiver {

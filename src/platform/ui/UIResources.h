@@ -1,0 +1,28 @@
+#pragma once
+// Sprites by resource path for the interface. A path names a registered sprite, one of the
+// toolkit's generated shapes ("UI/Circle", "UI/Ring", "UI/Rounded"), or a PNG file below the
+// assets folder ("Icons/Star" reads assets/Icons/Star.png). Sprites are loaded once and kept.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/render/Texture.h"
+
+namespace vornak::engine {
+
+class UIResources {
+public:
+    // The sprite of a path, or null (with a warning) when there is none.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+    // Makes a sprite known under a path (replacing an earlier one).
+    static void RegisterSprite(std::string_view path, std::shared_ptr<Sprite> sprite);
+    // Folder searched for image files; defaults to the assets folder beside the program, else
+    // in the source tree.
+    static void SetAssetDirectory(std::string dir);
+    static const std::string& AssetDirectory();
+    // Forgets every sprite (tests).
+    static void Clear();
+};
+
+}  // namespace vornak::engine
