@@ -54,19 +54,26 @@ void Bot::Release() {
 void Bot::TrackTowerTurn() {
     auto* vm = VornakManager::Instance();
     if (!vm) return;
-    for (auto& ref : vm->Segments) {
-        SegmentBehaviour* s = ref.Get();
-        if (!s || !s->GetGameObject()->ActiveInHierarchy()) continue;
-        float yaw = YawOf(s->GetTransform());
-        if (haveTowerAngle && Time::deltaTime > 0.0f) {
-            float rate = Mathf::DeltaAngle(lastTowerAngle, yaw) / Time::deltaTime;
-            towerTurnRate = Mathf::Lerp(towerTurnRate, rate, 0.5f);
-        }
-        lastTowerAngle = yaw;
-        haveTowerAngle = true;
-        return;
+    // Follow one ring while it lives: rings come and go, and each sits at its own angle.
+    SegmentBehaviour* s = trackedSegment.Get();
+    if (!s || !s->GetGameObject()->ActiveInHierarchy()) {
+        s = nullptr;
+        for (auto& ref : vm->Segments)
+            if (SegmentBehaviour* c = ref.Get(); c && c->GetGameObject()->ActiveInHierarchy()) {
+                s = c;
+                break;
+            }
+        trackedSegment = s;
+        haveTowerAngle = false;
+        if (!s) return;
     }
-    haveTowerAngle = false;
+    float yaw = YawOf(s->GetTransform());
+    if (haveTowerAngle && Time::deltaTime > 0.0f) {
+        float rate = Mathf::DeltaAngle(lastTowerAngle, yaw) / Time::deltaTime;
+        towerTurnRate = Mathf::Lerp(towerTurnRate, rate, 0.5f);
+    }
+    lastTowerAngle = yaw;
+    haveTowerAngle = true;
 }
 
 Bot::Seen Bot::LookDown(float ahead, float& distance) const {
@@ -144,9 +151,11 @@ void Bot::Update() {
     if (!Ball) return;
 
     const float y = Ball->Position().y;
-    if (Holding() && Time::deltaTime > 0.0f) {
+    bool rising = false;
+    if (Time::deltaTime > 0.0f) {
         float v = (lastBallY - y) / Time::deltaTime;
-        if (v > 1.0f) fallSpeed = Mathf::Lerp(fallSpeed, v, 0.3f);
+        if (Holding() && v > 1.0f) fallSpeed = Mathf::Lerp(fallSpeed, v, 0.3f);
+        rising = v < -0.5f;
     }
     lastBallY = y;
 
@@ -170,6 +179,15 @@ void Bot::Update() {
         if (overlooking) danger = false;
         // Hold while the way down is clear; let go early enough to bounce on the part below.
         hold = !danger && (now != Seen::Nothing || std::isinf(dNow));
+        // Once it has let go for an obstacle it waits for the bounce before it holds again: a
+        // quick touch still breaks what the ball falls into.
+        if (danger && Holding()) waitForBounce = true;
+        if (waitForBounce) {
+            if (rising)
+                waitForBounce = false;
+            else
+                hold = false;
+        }
     }
 
     // The decision reaches the finger after the reaction time.

@@ -11,7 +11,12 @@
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
 #include "platform/core/Random.h"
+
+namespace vornak {
+class SegmentBehaviour;
+}
 
 namespace vornak::app {
 
@@ -64,6 +69,8 @@ private:
     float passedPanelSince = -1.0f;
     float dieSeenSince = -1.0f;
     bool overlooking = false;
+    bool waitForBounce = false;
+    engine::Ref<SegmentBehaviour> trackedSegment;
     float overlookUntil = 0.0f;
 };
 

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/SimRun.h"
+#include "platform/core/Log.h"
+#include "platform/store/Store.h"
+
+namespace vornak::app {
+namespace {
+
+SimSettings Quiet(uint64_t seed, float skill, int levels) {
+    SimSettings s;
+    s.seed = seed;
+    s.skill = skill;
+    s.levels = levels;
+    s.print = false;
+    return s;
+}
+
+class BotSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Store::Close();
+        engine::Store::DeleteAll();
+    }
+    void TearDown() override { engine::Store::DeleteAll(); }
+};
+
+// A generated level that cannot be passed is a bug of the rules or of the tower data.
+TEST_F(BotSimTest, SkilledBotCompletesTheFirstTenLevels) {
+    SimStats st = RunGameSim(Quiet(1, 1.0f, 10));
+    EXPECT_EQ(st.levelsCompleted, 10) << "stuck at level " << st.level << " after " << st.frames << " frames";
+    EXPECT_EQ(st.level, 10);
+    EXPECT_GT(st.score, 0);
+}
+
+TEST_F(BotSimTest, SameSeedSameRun) {
+    SimStats a = RunGameSim(Quiet(7, 0.6f, 2));
+    engine::Store::DeleteAll();
+    SimStats b = RunGameSim(Quiet(7, 0.6f, 2));
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.deaths, b.deaths);
+    EXPECT_EQ(a.revivals, b.revivals);
+    EXPECT_EQ(a.levelsCompleted, b.levelsCompleted);
+}
+
+TEST_F(BotSimTest, ClumsyBotDiesButStillGetsOn) {
+    SimStats st = RunGameSim(Quiet(4, 0.2f, 2));
+    EXPECT_GT(st.deaths, 0);
+    EXPECT_EQ(st.levelsCompleted, 2) << "the restarts and revivals must lead on";
+}
+
+}  // namespace
+}  // namespace vornak::app
