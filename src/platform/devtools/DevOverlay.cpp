@@ -2,8 +2,8 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <vector>
 
@@ -291,35 +291,35 @@ int DevOverlay::PanelCount() {
 void DevOverlay::DrawPanels(bool overlayVisible) {
     Registry& r = Reg();
     ++r.drawing;
+    // Index access throughout: a panel may add panels and move the list.
     if (overlayVisible) {
         int shown = 0;
         for (size_t i = 0; i < r.panels.size(); ++i) {
-            if (r.panels[i].dead) continue;
+            if (r.panels[i].dead || r.panels[i].alwaysShown) continue;
             const float offset = 10.0f + 24.0f * static_cast<float>(shown++);
             ImGui::SetNextWindowPos(ImVec2(offset, offset), ImGuiCond_FirstUseEver);
             if (ImGui::Begin(r.panels[i].title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-                // Index access again: a panel may add panels and move the list.
                 if (r.panels[i].draw) r.panels[i].draw();
             }
             ImGui::End();
         }
-    } else {
-        bool any = false;
-        for (const PanelEntry& p : r.panels) any = any || (p.alwaysShown && !p.dead);
-        if (any) {
-            // The read-outs, out of the way and never taking the pointer from the game.
-            ImGui::SetNextWindowPos(ImVec2(6.0f, 6.0f), ImGuiCond_Always);
-            ImGui::SetNextWindowBgAlpha(0.35f);
-            const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                           ImGuiWindowFlags_AlwaysAutoResize |
-                                           ImGuiWindowFlags_NoSavedSettings |
-                                           ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-            if (ImGui::Begin("##devreadouts", nullptr, flags)) {
-                for (size_t i = 0; i < r.panels.size(); ++i)
-                    if (r.panels[i].alwaysShown && !r.panels[i].dead && r.panels[i].draw) r.panels[i].draw();
-            }
-            ImGui::End();
+    }
+    bool any = false;
+    for (const PanelEntry& p : r.panels) any = any || (p.alwaysShown && !p.dead);
+    if (any) {
+        // The read-outs, in the top right corner, never taking the pointer from the game.
+        const ImGuiViewport* view = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x - 6.0f, view->WorkPos.y + 6.0f),
+                                ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+        ImGui::SetNextWindowBgAlpha(0.35f);
+        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+        if (ImGui::Begin("##devreadouts", nullptr, flags)) {
+            for (size_t i = 0; i < r.panels.size(); ++i)
+                if (r.panels[i].alwaysShown && !r.panels[i].dead && r.panels[i].draw) r.panels[i].draw();
         }
+        ImGui::End();
     }
     --r.drawing;
     Compact(r);

@@ -3,7 +3,7 @@
 // with F1. Tools register panels (a title and a function that draws the panel's widgets with
 // ImGui calls); the registry is global and always there, so tools register the same way in
 // runs without a window, where nothing is ever drawn. Panels marked always-shown (small
-// read-outs) are drawn even while the overlay is hidden.
+// read-outs) are drawn together in a corner, whether the overlay is shown or hidden.
 //
 // The overlay is fed the window's raw events and draws after the scene's cameras, with its own
 // small GL ES 3.0 renderer, leaving the scene's renderer state as it found it.
