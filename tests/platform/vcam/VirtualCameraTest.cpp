@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/AllocCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/vcam/CameraBrain.h"
 #include "platform/vcam/VirtualCamera.h"
@@ -312,6 +313,33 @@ TEST_F(VirtualCameraTest, LensGoesToACameraBelowTheBrain) {
     EXPECT_EQ(b->OutputCamera(), cam);
     EXPECT_FLOAT_EQ(cam->FieldOfView, 33.0f);
     ExpectNear(cam->GetTransform()->Position(), {0.1f, 5, 0});
+}
+
+TEST_F(VirtualCameraTest, WarmFramesAllocateNothingEvenWhileSwitchingAndBlending) {
+    brain->DefaultBlend = {CameraBlendStyle::EaseInOut, 0.2f};
+    GameObject* ball = Make("Ball");
+    GameObject* followGo = Make("Camera Target");
+    CameraTargetBehaviour* follow = followGo->AddComponent<CameraTargetBehaviour>();
+    follow->Target = ball->GetTransform();
+    follow->CanBounce = false;
+    VirtualCamera* play = Framed(followGo->GetTransform(), 10.0f, {20, 0, 0});
+    play->Framing()->YDamping = 0.3f;
+    VirtualCamera* finish = Framed(followGo->GetTransform(), 16.0f, {35, 0, 0});
+    finish->Priority = 20;
+    finish->GetGameObject()->SetActive(false);
+    int frame = 0;
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i, ++frame) {
+            ball->GetTransform()->SetPosition({0, -0.1f * static_cast<float>(frame), 0});
+            if (frame % 40 == 10) finish->GetGameObject()->SetActive(true);
+            if (frame % 40 == 30) finish->GetGameObject()->SetActive(false);
+            StepFrames(1);
+        }
+    };
+    run(80);
+    AllocScope scope;
+    run(200);
+    EXPECT_EQ(scope.Allocations(), 0u);
 }
 
 }  // namespace
