@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
+#include "skins/SkinColorSetterBehaviour.h"
 
 namespace vornak {
 
@@ -69,6 +70,10 @@ void SkinsManager::ApplySkinBasedOnCurrentLevel() {
     const int level = lm ? lm->Level() : 1;
     const int n = static_cast<int>(skins.size());
     ChangeSkin((((level - 1) % n) + n) % n);
+}
+
+void SkinsManager::Register(SkinColorSetterBehaviour* skinColorSetterBehaviour) {
+    if (skinColorSetterBehaviour) skinColorSetterBehaviour->ChangeSkin(activeSkin);
 }
 
 void SkinsManager::Start() {

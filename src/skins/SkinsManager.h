@@ -19,6 +19,8 @@ class Material;
 
 namespace vornak {
 
+class SkinColorSetterBehaviour;
+
 using SkinEvent = engine::Event<const SkinPtr&>;
 
 enum class SkinChangeProcessType : int32_t { Incremental = 0, Random = 1, Decremental = 2 };
@@ -52,6 +54,8 @@ public:
     SkinPtr GetSkin(int level) const;
     SkinPtr GetNextSkin() const;
     void ApplySkinBasedOnCurrentLevel();
+    // Paints the setter with the active skin at once.
+    void Register(SkinColorSetterBehaviour* skinColorSetterBehaviour);
 
     void Start() override;
 

@@ -1,0 +1,217 @@
+#include "skins/SkinColorSetterBehaviour.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GradientBackground.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "skins/SkinSpriteResolver.h"
+#include "skins/SkinsManager.h"
+#include "skins/SpriteGradient.h"
+
+namespace vornak {
+
+using engine::Color;
+using engine::Material;
+
+namespace {
+
+engine::Color WithAlpha(const Color& c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+
+}  // namespace
+
+void SkinColorSetterBehaviour::Awake() {
+    engine::GameObject* go = GetGameObject();
+    targetMesh = go->GetComponent<engine::MeshRenderer>();
+    targetCamera = go->GetComponent<engine::Camera>();
+    targetSpriteRenderer = go->GetComponent<engine::SpriteRenderer>();
+    spriteGradient = go->GetComponent<SpriteGradient>();
+    gradientBackground = go->GetComponent<engine::GradientBackground>();
+    targetTrailRenderer = go->GetComponent<engine::TrailRenderer>();
+    targetParticleSystem = go->GetComponent<engine::ParticleSystem>();
+    if (targetParticleSystem)
+        targetRenderer = go->GetComponent<engine::ParticleSystemRenderer>();
+    else
+        targetRenderer = go->GetComponent<engine::Renderer>();
+    Subscribe();
+}
+
+void SkinColorSetterBehaviour::Start() {
+    if (SkinsManager* skins = SkinsManager::Instance()) ChangeSkin(skins->ActiveSkin());
+}
+
+void SkinColorSetterBehaviour::OnDestroy() {
+    Unsubscribe();
+}
+
+void SkinColorSetterBehaviour::Subscribe() {
+    SkinsManager* skins = SkinsManager::Instance();
+    if (!skins) return;
+    if (skinChangeType == SkinChangeType::Lerp) {
+        skins->OnSkinChangeGlobal.Add<&SkinColorSetterBehaviour::ChangeSkinToLerpingSkin>(this);
+        subscribedLerp = true;
+    } else {
+        skins->OnSkinChange.Add<&SkinColorSetterBehaviour::OnSkinChangeNormal>(this);
+        subscribedNormal = true;
+    }
+}
+
+void SkinColorSetterBehaviour::Unsubscribe() {
+    if (!subscribedLerp && !subscribedNormal) return;
+    if (SkinsManager* skins = SkinsManager::Instance()) {
+        if (subscribedLerp)
+            skins->OnSkinChangeGlobal.Remove<&SkinColorSetterBehaviour::ChangeSkinToLerpingSkin>(this);
+        if (subscribedNormal) skins->OnSkinChange.Remove<&SkinColorSetterBehaviour::OnSkinChangeNormal>(this);
+    }
+    subscribedLerp = subscribedNormal = false;
+}
+
+void SkinColorSetterBehaviour::OnSkinChangeNormal(const SkinPtr& skin) {
+    ChangeSkin(skin);
+}
+
+void SkinColorSetterBehaviour::ChangeSkinToLerpingSkin() {
+    if (SkinsManager* skins = SkinsManager::Instance()) ChangeSkin(skins->LerpingSkin());
+}
+
+SkinColorSetterBehaviour::MaterialCache* SkinColorSetterBehaviour::SharedMaterialsDictionary() const {
+    SkinsManager* skins = SkinsManager::Instance();
+    if (!skins)
+        if (engine::Scene* scene = GetScene()) skins = scene->FindObjectOfType<SkinsManager>(true);
+    return skins ? &skins->SharedMaterialsDictionary : nullptr;
+}
+
+Color SkinColorSetterBehaviour::GetMeshColor(const Material& material) {
+    return material.GetColor(material.HasProperty(BASE_COLOR) ? BASE_COLOR : COLOR);
+}
+
+void SkinColorSetterBehaviour::SetMeshColor(Material& material, const Color& color) {
+    material.SetColor(material.HasProperty(BASE_COLOR) ? BASE_COLOR : COLOR, color);
+}
+
+std::string SkinColorSetterBehaviour::InstanceIdText(engine::ObjectId id) {
+    // Index and generation together: a reused slot is another object.
+    return std::to_string((static_cast<uint64_t>(id.generation) << 32) | id.index);
+}
+
+std::shared_ptr<Material> SkinColorSetterBehaviour::GetMaterial(
+    std::string_view materialKey, const std::shared_ptr<Material>& materialBase) {
+    if (!materialBase) return nullptr;
+    if (baseMaterialId.empty()) baseMaterialId = std::to_string(materialBase->GetInstanceID());
+    if (!IsActive) baseMaterialId = InstanceIdText(GetGameObject()->Id());
+    // One buffer for the keys, so repainting at every step of a blend builds no new strings.
+    keyBuffer.assign(baseMaterialId);
+    keyBuffer.append(materialKey);
+
+    MaterialCache* cache = SharedMaterialsDictionary();
+    if (cache) {
+        auto it = cache->find(keyBuffer);
+        if (it != cache->end() && it->second && it->second->GetShader() == materialBase->GetShader())
+            return it->second;
+    }
+    auto copy = Material::Copy(*materialBase);
+    copy->Name = materialBase->Name + " " + keyBuffer;
+    if (cache) (*cache)[keyBuffer] = copy;
+    return copy;
+}
+
+void SkinColorSetterBehaviour::SwapMeshMaterial() {
+    engine::MeshRenderer* mesh = targetMesh.Get();
+    if (!mesh) return;
+    std::shared_ptr<Material> base = mesh->SharedMaterial();
+    if (!base) return;
+    partBuffer.assign(base->GetShader() ? base->GetShader()->Name() : std::string_view());
+    partBuffer.append(SkinColorTypeName(MeshCT));
+    if (auto m = GetMaterial(partBuffer, base); m && m != base) mesh->SetSharedMaterial(std::move(m));
+}
+
+void SkinColorSetterBehaviour::SwapParticleMaterial() {
+    engine::Renderer* renderer = targetRenderer.Get();
+    if (!renderer) return;
+    std::shared_ptr<Material> base = renderer->SharedMaterial();
+    if (!base) return;
+    partBuffer.assign(base->GetShader() ? base->GetShader()->Name() : std::string_view());
+    partBuffer.append(SkinColorTypeName(PSMeshColorCT));
+    if (auto m = GetMaterial(partBuffer, base); m && m != base) renderer->SetSharedMaterial(std::move(m));
+}
+
+void SkinColorSetterBehaviour::ChangeSkin(const SkinPtr& skinPtr) {
+    if (!skinPtr) return;
+    const Skin& skin = *skinPtr;
+
+    if (engine::MeshRenderer* mesh = targetMesh.Get()) {
+        SwapMeshMaterial();
+        if (MeshCT != SkinColorType::NotSet)
+            if (auto m = mesh->SharedMaterial())
+                SetMeshColor(*m, WithAlpha(skin.GetColor(MeshCT), GetMeshColor(*m).a));
+    }
+    if (engine::Camera* camera = targetCamera.Get(); camera && CameraCT != SkinColorType::NotSet)
+        camera->BackgroundColor = skin.GetColor(CameraCT);
+    if (engine::SpriteRenderer* sprite = targetSpriteRenderer.Get();
+        sprite && SpriteRendererCT != SkinColorType::NotSet) {
+        const SpriteRef& image = skin.GetSprite(SpriteRendererCT);
+        std::shared_ptr<engine::Sprite> resolved = image ? ResolveSkinSprite(image) : nullptr;
+        if (resolved)
+            sprite->Sprite = std::move(resolved);
+        else
+            sprite->Color = skin.GetColor(SpriteRendererCT);
+    }
+    if (BackgroundCT != SkinColorType::NotSet) {
+        if (engine::GradientBackground* background = gradientBackground.Get()) {
+            background->Gradient = skin.GetGradient(BackgroundCT);
+            background->UpdateMaterial();
+        }
+        if (SpriteGradient* g = spriteGradient.Get()) {
+            g->activeGradient = skin.GetGradient(BackgroundCT);
+            g->UpdateColors();
+        }
+    }
+    if (engine::TrailRenderer* trail = targetTrailRenderer.Get();
+        trail && TrailRendererCT != SkinColorType::NotSet)
+        trail->ColorGradient = skin.GetGradient(TrailRendererCT);
+    if (engine::ParticleSystem* ps = targetParticleSystem.Get()) {
+        if (targetRenderer && targetRenderer->SharedMaterial()) {
+            SwapParticleMaterial();
+            if (PSMeshColorCT != SkinColorType::NotSet)
+                if (auto m = targetRenderer->SharedMaterial()) SetMeshColor(*m, skin.GetColor(PSMeshColorCT));
+        }
+        if (PSStartColorCT != SkinColorType::NotSet)
+            ps->StartColor = ps->StartColor2 = skin.GetColor(PSStartColorCT);
+        if (PSColorOverLifetimeCT != SkinColorType::NotSet)
+            ps->ColorOverLifetime = skin.GetGradient(PSColorOverLifetimeCT);
+        if (PSColorBySpeedCT != SkinColorType::NotSet) ps->ColorBySpeed = skin.GetGradient(PSColorBySpeedCT);
+    }
+}
+
+void SkinColorSetterBehaviour::ChangeSkin(const Skin& skin, SkinColorType skinColorType) {
+    if (skinColorType == SkinColorType::NotSet) return;
+    ColorChangeSkin(skin.GetColor(skinColorType));
+    GradientChangeSkin(skin.GetGradient(skinColorType));
+}
+
+void SkinColorSetterBehaviour::ColorChangeSkin(const Color& color) {
+    if (engine::MeshRenderer* mesh = targetMesh.Get()) {
+        SwapMeshMaterial();
+        if (auto m = mesh->SharedMaterial()) SetMeshColor(*m, WithAlpha(color, GetMeshColor(*m).a));
+    }
+    if (engine::Camera* camera = targetCamera.Get()) camera->BackgroundColor = color;
+    if (engine::SpriteRenderer* sprite = targetSpriteRenderer.Get()) sprite->Color = color;
+    if (engine::ParticleSystem* ps = targetParticleSystem.Get()) ps->StartColor = ps->StartColor2 = color;
+}
+
+void SkinColorSetterBehaviour::GradientChangeSkin(const engine::Gradient& gradient) {
+    if (engine::GradientBackground* background = gradientBackground.Get()) {
+        background->Gradient = gradient;
+        background->UpdateMaterial();
+    }
+    if (SpriteGradient* g = spriteGradient.Get()) g->UpdateGradient(gradient);
+    if (engine::TrailRenderer* trail = targetTrailRenderer.Get()) trail->ColorGradient = gradient;
+}
+
+}  // namespace vornak

@@ -1,0 +1,88 @@
+#include "skins/SkinSelectorBehaviour.h"
+
+#include "platform/devtools/DevDropdown.h"
+#include "skins/SkinsManager.h"
+#include "skins/SkinsSerializeManager.h"
+
+namespace vornak {
+
+void SkinSelectorBehaviour::Awake() {
+    if (SkinsManager* skins = SkinsManager::Instance()) {
+        skins->OnSkinChange.Add<&SkinSelectorBehaviour::OnSkinChange>(this);
+        subscribed = true;
+    }
+}
+
+void SkinSelectorBehaviour::OnDestroy() {
+    if (!subscribed) return;
+    subscribed = false;
+    if (SkinsManager* skins = SkinsManager::Instance())
+        skins->OnSkinChange.Remove<&SkinSelectorBehaviour::OnSkinChange>(this);
+}
+
+void SkinSelectorBehaviour::Start() {
+    UpdateLayout();
+}
+
+void SkinSelectorBehaviour::OnSkinChange(const SkinPtr&) {
+    UpdateLayout();
+}
+
+void SkinSelectorBehaviour::UpdateLayout() {
+    engine::DevDropdown* dropdown = SkinsDropdown.Get();
+    SkinsManager* skins = SkinsManager::Instance();
+    if (!dropdown || !skins) return;
+    dropdown->ClearOptions();
+    std::vector<std::string> options;
+    options.reserve(skins->Skins().size());
+    for (const SkinPtr& s : skins->Skins()) options.push_back(s ? s->Name : std::string());
+    dropdown->AddOptions(options);
+    const SkinPtr& active = skins->ActiveSkin();
+    if (!active) return;
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i] == active->Name) {
+            dropdown->SetValueWithoutNotify(static_cast<int>(i));
+            break;
+        }
+}
+
+int SkinSelectorBehaviour::ActiveSkinPosition() const {
+    const SkinsManager* skins = SkinsManager::Instance();
+    if (!skins) return -1;
+    const auto& list = skins->Skins();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] && list[i] == skins->ActiveSkin()) return static_cast<int>(i);
+    return -1;
+}
+
+void SkinSelectorBehaviour::OnDropdownValueChange(int valueIndex) {
+    if (SkinsManager* skins = SkinsManager::Instance(); skins && valueIndex >= 0)
+        skins->ChangeSkin(valueIndex);
+}
+
+void SkinSelectorBehaviour::OnNextSkinClick() {
+    if (SkinsManager* skins = SkinsManager::Instance()) skins->ChangeSkin(SkinChangeProcessType::Incremental);
+}
+
+void SkinSelectorBehaviour::OnPreviousSkinClick() {
+    if (SkinsManager* skins = SkinsManager::Instance()) skins->ChangeSkin(SkinChangeProcessType::Decremental);
+}
+
+void SkinSelectorBehaviour::OnResetAllSkinsClick() {
+    const int position = ActiveSkinPosition();
+    SkinsSerializeManager* serializer = SkinsSerializeManager::Instance();
+    if (serializer) serializer->ResetSkins();
+    SkinsManager* skins = SkinsManager::Instance();
+    // An active skin that is not in the list has no place to return to.
+    if (skins && position >= 0) skins->ChangeSkin(position);
+}
+
+void SkinSelectorBehaviour::OnResetCurrentSkinClick() {
+    const int position = ActiveSkinPosition();
+    if (position < 0) return;
+    if (SkinsSerializeManager* serializer = SkinsSerializeManager::Instance())
+        serializer->ResetSkin(position);
+    if (SkinsManager* skins = SkinsManager::Instance()) skins->ChangeSkin(position);
+}
+
+}  // namespace vornak
