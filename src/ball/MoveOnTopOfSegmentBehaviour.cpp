@@ -26,7 +26,10 @@ float HeightOf(const engine::Ref<SegmentBehaviour>& s) {
 void MoveOnTopOfSegmentBehaviour::Awake() {
     thisRigidbody = GetComponent<engine::Rigidbody>();
     thisTransform = GetTransform();
-    raycastLayerMask = engine::LayerMask::GetMask(JUMP_PLATFORM_LAYER);
+    // The layer is the game's own: named here if the tower has not named it yet, so the mask
+    // is never empty because of the order things wake in.
+    const int layer = engine::LayerMask::AddLayer(JUMP_PLATFORM_LAYER);
+    raycastLayerMask = layer >= 0 ? 1 << layer : 0;
 }
 
 void MoveOnTopOfSegmentBehaviour::FixedUpdate() {
