@@ -82,7 +82,7 @@ void BenchLevels(int levels) {
     std::printf("frame (logic + physics, no drawing): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
 #if defined(__SANITIZE_ADDRESS__)
-    std::printf("allocations: not counted in sanitizer builds\n");
+    std::printf("allocations: not counted in sanitizer builds (worst frame %ld)\n", worstFrame);
 #else
     std::printf(
         "allocations after %ld warm-up frames: %llu over %ld frames (%.2f per frame; worst frame %ld with "

@@ -9,6 +9,7 @@
 #include "app/ProgramSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/devtools/DevOverlay.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/SdlInput.h"
@@ -43,6 +44,9 @@ int RunPlay(const Options& o) {
         options.cohort = o.cohort;
         scene::BuildGameScene(scene, options);
         engine::SdlInput input(host);
+        // F1 shows the developer overlay (camera tuning, frame rate).
+        engine::DevOverlay overlay;
+        overlay.Attach(host, scene);
         engine::MainLoop loop(host, scene);
         engine::LoopOptions loopOptions;
         loopOptions.PauseWhenUnfocused = true;
