@@ -36,6 +36,8 @@ struct PointerEventData {
     Vector2 delta{0.0f};
     // A drag began (the pointer moved past the drag threshold while pressed).
     bool dragging = false;
+    // Off (set by a handler of initialise-potential-drag): the drag begins at the first move.
+    bool useDragThreshold = true;
     // The release may still click (no drag began, the press was not handed elsewhere).
     bool eligibleForClick = false;
     // The object that took the pointer down (or, lacking a down handler, the click handler),

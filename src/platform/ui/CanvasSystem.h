@@ -16,6 +16,7 @@ namespace vornak::engine {
 
 class Canvas;
 class Graphic;
+struct RaycastResult;
 
 class CanvasSystem final : public SceneSystem {
 public:
@@ -42,6 +43,8 @@ public:
         float alpha;
     };
     static void CollectGraphics(Canvas* canvas, std::vector<Entry>& out);
+    // Raycast targets under a screen point, top-most first (see EventSystem::RaycastAll).
+    void Raycast(const Vector2& screen, std::vector<RaycastResult>& out);
 
     struct Stats {
         int canvases = 0;
@@ -75,6 +78,7 @@ private:
 
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> order;
+    std::vector<Entry> scratch;
     std::vector<Buffers> buffers;
     Stats stats;
     bool hooked = false;

@@ -49,7 +49,7 @@ public:
     // The interface's default font: a Latin/Cyrillic/Greek face with the wide-coverage face as
     // fallback, found among the system's font folders. Null (with one warning) when neither is
     // installed.
-    static std::shared_ptr<Font> Default();
+    static const std::shared_ptr<Font>& Default();
     // The wide-coverage face (for scripts the default face lacks), or null.
     static const std::string& WideCoveragePath();
 

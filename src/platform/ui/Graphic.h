@@ -94,6 +94,8 @@ public:
     static const std::shared_ptr<Material>& DefaultMaterial();
 
 protected:
+    // The material used while none was set.
+    virtual const std::shared_ptr<Material>& FallbackMaterial() const { return DefaultMaterial(); }
     // Fills `mesh` in local space; the default is the rectangle in the colour.
     virtual void OnPopulateMesh(UIMesh& mesh);
     // Runs before the mesh is read (texts lay themselves out here).

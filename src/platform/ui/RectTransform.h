@@ -36,7 +36,7 @@ public:
     void SetAnchorMin(const Vector2& v);
     void SetAnchorMax(const Vector2& v);
     void SetAnchors(const Vector2& min, const Vector2& max);
-    // Moves the rectangle so that its corners stay where they are (the pivot is only a handle).
+    // Keeps the anchored position, so the rectangle moves around the new pivot.
     void SetPivot(const Vector2& v);
     void SetSizeDelta(const Vector2& v);
 

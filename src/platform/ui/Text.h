@@ -86,11 +86,15 @@ public:
     static const std::shared_ptr<Material>& DefaultTextMaterial();
 
 protected:
+    const std::shared_ptr<Material>& FallbackMaterial() const override;
     void PrepareMesh() override;
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
     void Changed();
+    Material& OwnMaterial();
+    const std::shared_ptr<Font>& UsedFont() const;
+    float PreferredWordWidth(float size);
     void EnsureLayout();
     // Breaks `s` into lines at `size` within `maxWidth` (<= 0: no limit) into `out`; returns
     // the widest line.
@@ -114,6 +118,8 @@ private:
     std::vector<Line> scratchLines;
     std::vector<Quad> quads;
     uint64_t layoutCount = 0;
+    float preferredWidth = -1;
+    float preferredHeight = 0, preferredHeightWidth = -1;
 };
 
 }  // namespace vornak::engine

@@ -1,0 +1,257 @@
+#include "platform/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace vornak::engine {
+
+struct Font::Face {
+    std::string path;
+    int index = 0;
+    bool loaded = false;
+    bool broken = false;
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float emScale = 0;  // font units to ems
+
+    bool Load() {
+        if (loaded) return !broken;
+        loaded = true;
+        std::ifstream in(path, std::ios::binary);
+        if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), index);
+        if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+            broken = true;
+            data.clear();
+            Log::Warningf("Font \"{}\" (face {}) cannot be read; its characters are not shown", path, index);
+            return false;
+        }
+        emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+        return true;
+    }
+};
+
+uint32_t DecodeUtf8(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    int extra = 0;
+    uint32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char cc = byte(i + static_cast<size_t>(k));
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last plane are not characters.
+    static constexpr uint32_t MIN[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < MIN[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+Font::~Font() = default;
+
+bool Font::AddFace(const std::string& path, int index) {
+    auto f = std::make_unique<Face>();
+    f->path = path;
+    f->index = index;
+    // The main face is read at once (its metrics set the line); fallbacks when first needed.
+    if (faces.empty() && !f->Load()) return false;
+    if (!faces.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            Log::Warningf("Fallback font \"{}\" does not exist", path);
+            return false;
+        }
+    }
+    if (faces.empty()) {
+        int a = 0, d = 0, g = 0;
+        stbtt_GetFontVMetrics(&f->info, &a, &d, &g);
+        ascent = static_cast<float>(a) * f->emScale;
+        descent = static_cast<float>(d) * f->emScale;
+        lineGap = static_cast<float>(g) * f->emScale;
+    }
+    faces.push_back(std::move(f));
+    return true;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path, int index) {
+    std::shared_ptr<Font> font(new Font());
+    font->name = std::filesystem::path(path).stem().string();
+    if (!font->AddFace(path, index)) return nullptr;
+    return font;
+}
+
+bool Font::AddFallback(const std::string& path, int index) {
+    return AddFace(path, index);
+}
+
+namespace {
+const char* const MAIN_CANDIDATES[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+};
+const char* const WIDE_CANDIDATES[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJKjp-Regular.otf",
+};
+std::string FirstExisting(const char* const* list, size_t n) {
+    std::error_code ec;
+    for (size_t i = 0; i < n; ++i)
+        if (std::filesystem::is_regular_file(list[i], ec)) return list[i];
+    return {};
+}
+}  // namespace
+
+const std::string& Font::WideCoveragePath() {
+    static const std::string path = FirstExisting(WIDE_CANDIDATES, std::size(WIDE_CANDIDATES));
+    return path;
+}
+
+const std::shared_ptr<Font>& Font::Default() {
+    static std::shared_ptr<Font> font = [] {
+        const std::string main = FirstExisting(MAIN_CANDIDATES, std::size(MAIN_CANDIDATES));
+        const std::string& wide = WideCoveragePath();
+        std::shared_ptr<Font> f;
+        if (!main.empty()) f = Load(main);
+        if (f && !wide.empty()) f->AddFallback(wide, 0);
+        if (!f && !wide.empty()) f = Load(wide, 0);
+        if (!f)
+            Log::Warning(
+                "No interface font was found (install fonts-dejavu-core and fonts-noto-cjk); texts are "
+                "laid out empty");
+        return f;
+    }();
+    return font;
+}
+
+float Font::Kerning(const Glyph& a, const Glyph& b) const {
+    if (a.face != b.face || a.face < 0 || a.face >= static_cast<int>(faces.size())) return 0;
+    const Face& f = *faces[static_cast<size_t>(a.face)];
+    if (!f.loaded || f.broken) return 0;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, a.glyphIndex, b.glyphIndex)) * f.emScale;
+}
+
+const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
+    if (auto it = glyphs.find(codepoint); it != glyphs.end()) return it->second;
+    Glyph g;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        Face& f = *faces[i];
+        if (!f.Load()) continue;
+        const int gi = stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint));
+        if (gi == 0) continue;
+        Bake(static_cast<int>(i), gi, g);
+        break;
+    }
+    // Nobody has it: the main face's missing-glyph box.
+    if (!g.valid && !faces.empty() && faces[0]->Load()) Bake(0, 0, g);
+    g.valid = true;
+    return glyphs.emplace(codepoint, g).first->second;
+}
+
+bool Font::Allocate(int w, int h, int& page, int& x, int& y) {
+    constexpr int GUTTER = 1;
+    if (w + GUTTER > PAGE_SIZE || h + GUTTER > PAGE_SIZE) return false;
+    auto newPage = [&] {
+        auto tex = std::make_shared<Texture2D>(PAGE_SIZE, PAGE_SIZE,
+                                               name + " glyphs " + std::to_string(pages.size()));
+        // Far outside every glyph: no coverage, white so that the vertex colour shows as is.
+        tex->Fill(Color(1, 1, 1, 0));
+        pages.push_back(std::move(tex));
+        shelfX = shelfY = shelfHeight = 0;
+    };
+    if (pages.empty()) newPage();
+    if (shelfX + w + GUTTER > PAGE_SIZE) {
+        shelfY += shelfHeight;
+        shelfX = 0;
+        shelfHeight = 0;
+    }
+    if (shelfY + h + GUTTER > PAGE_SIZE) newPage();
+    page = static_cast<int>(pages.size()) - 1;
+    x = shelfX + GUTTER;
+    y = shelfY + GUTTER;
+    shelfX += w + GUTTER;
+    shelfHeight = std::max(shelfHeight, h + GUTTER);
+    return true;
+}
+
+bool Font::Bake(int faceIndex, int glyphIndex, Glyph& out) {
+    Face& f = *faces[static_cast<size_t>(faceIndex)];
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&f.info, glyphIndex, &adv, &lsb);
+    out.valid = true;
+    out.face = faceIndex;
+    out.glyphIndex = glyphIndex;
+    out.advance = static_cast<float>(adv) * f.emScale;
+    out.page = -1;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, static_cast<float>(BAKE_SIZE));
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, scale, glyphIndex, SDF_PADDING, 128,
+                                           128.0f / static_cast<float>(SDF_PADDING), &w, &h, &xoff, &yoff);
+    if (!sdf) return true;  // nothing to draw (a space)
+    int page = 0, px = 0, py = 0;
+    if (!Allocate(w, h, page, px, py)) {
+        stbtt_FreeSDF(sdf, nullptr);
+        return true;
+    }
+    Texture2D& tex = *pages[static_cast<size_t>(page)];
+    // Bitmap rows run top-down; texture rows bottom-up.
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            tex.SetPixel(px + i, py + (h - 1 - j), Color(1, 1, 1, sdf[j * w + i] / 255.0f));
+    stbtt_FreeSDF(sdf, nullptr);
+    const float inv = 1.0f / static_cast<float>(BAKE_SIZE);
+    out.boxMin = {static_cast<float>(xoff) * inv, -static_cast<float>(yoff + h) * inv};
+    out.boxMax = {static_cast<float>(xoff + w) * inv, -static_cast<float>(yoff) * inv};
+    const float ip = 1.0f / static_cast<float>(PAGE_SIZE);
+    out.uvMin = {static_cast<float>(px) * ip, static_cast<float>(py) * ip};
+    out.uvMax = {static_cast<float>(px + w) * ip, static_cast<float>(py + h) * ip};
+    out.page = page;
+    return true;
+}
+
+}  // namespace vornak::engine

@@ -1,0 +1,28 @@
+#pragma once
+// The layout pass of one root canvas: sizes the canvas to the screen, then walks its
+// hierarchy top-down: fitters size their object, the object is placed in its parent, size
+// changes are announced, and layout groups arrange the children before those are visited.
+// Setters called during the pass do not ask for another pass.
+
+#include <cstdint>
+
+namespace vornak::engine {
+
+class Canvas;
+class RectTransform;
+
+class LayoutPass {
+public:
+    static void Run(Canvas* root);
+    static bool Running() { return depth > 0; }
+    // A hash of the hierarchy below a canvas (objects, their order, active flags), to notice
+    // reparenting and activation, which nothing announces.
+    static uint64_t StructureHash(const Canvas* root);
+
+private:
+    static void Visit(RectTransform* rt);
+    static void Announce(RectTransform* rt);
+    static inline int depth = 0;
+};
+
+}  // namespace vornak::engine
