@@ -76,11 +76,129 @@ RaySetup MakeRay(const btVector3& from, const btVector3& dir, float length) {
     return r;
 }
 
+// A ray against a box in the box's space (slabs). A ray starting inside does not hit it.
+bool RayBox(const RaySetup& r, const btBoxShape* box, const btTransform& pose, float& fraction,
+            btVector3& normal) {
+    const btVector3 he = box->getHalfExtentsWithMargin();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 o = toLocal * r.from;
+    const btVector3 d = toLocal.getBasis() * ((r.to - r.from) / r.length);
+    float tIn = -BT_LARGE_FLOAT, tOut = BT_LARGE_FLOAT;
+    int axis = -1;
+    float sign = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < 1e-12f) {
+            if (o[i] < -he[i] || o[i] > he[i]) return false;
+            continue;
+        }
+        float ta = (-he[i] - o[i]) / d[i], tb = (he[i] - o[i]) / d[i];
+        float s = -1.0f;
+        if (ta > tb) {
+            std::swap(ta, tb);
+            s = 1.0f;
+        }
+        if (ta > tIn) {
+            tIn = ta;
+            axis = i;
+            sign = s;
+        }
+        tOut = std::min(tOut, tb);
+    }
+    if (axis < 0 || tIn > tOut || tIn <= 0.0f || tIn > r.length) return false;
+    fraction = tIn / r.length;
+    btVector3 local(0, 0, 0);
+    local[axis] = sign;
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+// The twelve triangles of a box, for the exact sphere sweep.
+void BoxTriangles(const btBoxShape* box, btTriangleCallback& cb) {
+    const btVector3 h = box->getHalfExtentsWithMargin();
+    btVector3 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
+    static const int faces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                    {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    for (const auto& f : faces) {
+        btVector3 t0[3] = {c[f[0]], c[f[1]], c[f[2]]};
+        btVector3 t1[3] = {c[f[0]], c[f[2]], c[f[3]]};
+        cb.processTriangle(t0, 0, 0);
+        cb.processTriangle(t1, 0, 0);
+    }
+}
+
 bool RayHitsBox(const RaySetup& r, const btVector3& mn, const btVector3& mx, float limit) {
     btVector3 bounds[2] = {mn, mx};
     btScalar tmin = 0;
     return btRayAabb2(r.from, r.invDir, r.signs, bounds, tmin, 0.0f, limit);
 }
+
+// A sphere swept along a ray against the triangles of a mesh, in the mesh's own space: the first
+// time its surface meets a face, an edge or a corner. Exact and cheap next to a general convex
+// cast per triangle. A start already touching a triangle is left to the overlap test before.
+struct SphereSweepTriangles : btTriangleCallback {
+    btVector3 p, d;  // start and unit direction
+    btScalar r = 0, tMax = 0;
+    btScalar t = 0;
+    btVector3 normal{0, 0, 0};
+    bool hit = false;
+
+    void Consider(btScalar tc, const btVector3& n) {
+        if (tc < 0 || tc > tMax || (hit && tc >= t)) return;
+        t = tc;
+        normal = n;
+        hit = true;
+    }
+    void Corner(const btVector3& v) {
+        const btVector3 m = p - v;
+        const btScalar b = m.dot(d), c = m.dot(m) - r * r;
+        if (c <= 0 || b > 0) return;
+        const btScalar disc = b * b - c;
+        if (disc < 0) return;
+        const btScalar tc = -b - btSqrt(disc);
+        Consider(tc, (p + d * tc - v) / r);
+    }
+    void Edge(const btVector3& a, const btVector3& b) {
+        const btVector3 e = b - a;
+        const btScalar len2 = e.length2();
+        if (len2 <= SIMD_EPSILON) return;
+        const btVector3 m = p - a;
+        const btVector3 dp = d - e * (d.dot(e) / len2);
+        const btVector3 mp = m - e * (m.dot(e) / len2);
+        const btScalar qa = dp.length2(), qb = 2 * mp.dot(dp), qc = mp.length2() - r * r;
+        if (qa <= SIMD_EPSILON || qc <= 0) return;
+        const btScalar disc = qb * qb - 4 * qa * qc;
+        if (disc < 0) return;
+        const btScalar tc = (-qb - btSqrt(disc)) / (2 * qa);
+        const btVector3 c = p + d * tc;
+        const btScalar s = (c - a).dot(e) / len2;
+        if (s < 0 || s > 1) return;
+        Consider(tc, (c - (a + e * s)) / r);
+    }
+    void processTriangle(btVector3* v, int, int) override {
+        btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+        const btScalar n2 = n.length2();
+        if (n2 <= SIMD_EPSILON * SIMD_EPSILON) return;
+        n /= btSqrt(n2);
+        const btScalar dist = (p - v[0]).dot(n);
+        const btScalar side = dist >= 0 ? 1 : -1;
+        const btScalar dn = d.dot(n) * side;
+        if (dn < 0 && dist * side > r) {
+            const btScalar tc = (dist * side - r) / -dn;
+            const btVector3 q = p + d * tc - n * (side * r);
+            bool inside = true;
+            for (int i = 0; i < 3 && inside; ++i)
+                inside = (v[(i + 1) % 3] - v[i]).cross(q - v[i]).dot(n) >= 0;
+            if (inside) {
+                Consider(tc, n * side);
+                return;  // the face comes before its edges and corners
+            }
+        }
+        for (int i = 0; i < 3; ++i) Edge(v[i], v[(i + 1) % 3]);
+        for (int i = 0; i < 3; ++i) Corner(v[i]);
+    }
+};
 
 }  // namespace
 
@@ -143,13 +261,23 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
                          btVector3 mn, mx;
                          shape->getAabb(pose, mn, mx);
                          if (!RayHitsBox(ray, mn, mx, limit)) return;
-                         NearestRay cb;
-                         cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-                         cb.m_closestHitFraction = nearestOnly ? limit / ray.length : 1.0f;
-                         btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj),
-                                                         shape, pose, cb);
-                         if (!cb.hit) return;
-                         btVector3 n = cb.normal;
+                         float fraction;
+                         btVector3 n;
+                         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                             // Boxes exactly, corners and edges sharp (Bullet rounds them by the margin).
+                             if (!RayBox(ray, static_cast<const btBoxShape*>(shape), pose, fraction, n))
+                                 return;
+                             if (fraction * ray.length > limit) return;
+                         } else {
+                             NearestRay cb;
+                             cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+                             cb.m_closestHitFraction = nearestOnly ? limit / ray.length : 1.0f;
+                             btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj),
+                                                             shape, pose, cb);
+                             if (!cb.hit) return;
+                             fraction = cb.m_closestHitFraction;
+                             n = cb.normal;
+                         }
                          if (c->concave) {
                              // Mesh normals come back unscaled; a stretched mesh tilts them.
                              const btVector3 s = shape->getLocalScaling();
@@ -159,7 +287,7 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
                          }
                          if (n.length2() > 0) n.normalize();
                          QueryHit h;
-                         h.distance = cb.m_closestHitFraction * ray.length;
+                         h.distance = fraction * ray.length;
                          h.serial = c->serial;
                          h.hit.point = origin + d * h.distance;
                          h.hit.normal = FromBt(n);
@@ -298,7 +426,6 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     const float length = std::min(maxDistance, 100000.0f);
     btSphereShape sphere(radius);
     const btTransform fromT(btQuaternion::getIdentity(), ToBt(origin));
-    const btTransform toT(btQuaternion::getIdentity(), ToBt(origin + d * length));
     const btVector3 grow(radius, radius, radius);
     const btVector3 from = ToBt(origin);
     btVector3 invDir;
@@ -327,20 +454,64 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
                 if (c->mode == ColliderMode::Trigger && !withTriggers) return;
                 btVector3 mn, mx;
                 shape->getAabb(pose, mn, mx);
-                if (!sweptBoxHit(mn, mx)) return;
+                // The stretch of the path inside the collider's box (grown by the radius): only
+                // that part is swept, so a long cast does not test a whole mesh.
+                float tIn = 0.0f, tOut = best;
+                for (int i = 0; i < 3; ++i) {
+                    const float lo = mn[i] - radius, hi = mx[i] + radius;
+                    if (d[i] == 0.0f) {
+                        if (origin[i] < lo || origin[i] > hi) return;
+                        continue;
+                    }
+                    float ta = (lo - origin[i]) / d[i], tb = (hi - origin[i]) / d[i];
+                    if (ta > tb) std::swap(ta, tb);
+                    tIn = std::max(tIn, ta);
+                    tOut = std::min(tOut, tb);
+                }
+                if (tIn > tOut) return;
+                const float t0 = std::max(0.0f, tIn - 0.01f), t1 = std::min(best, tOut + 0.01f);
                 // Already inside at the start: not a hit of this cast.
-                if (w.ShapesTouch(&sphere, fromT, shape, pose, obj)) return;
-                NearestSweep cb;
-                cb.m_closestHitFraction = best / length;
-                btCollisionWorld::objectQuerySingle(&sphere, fromT, toT, const_cast<btCollisionObject*>(obj),
-                                                    shape, pose, cb, 0.0f);
-                if (!cb.hit) return;
-                const float dist = cb.m_closestHitFraction * length;
+                if (t0 == 0.0f && w.ShapesTouch(&sphere, fromT, shape, pose, obj)) return;
+                if (!(t1 > t0)) return;
+                float dist;
+                btVector3 n, point;
+                const bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+                if (shape->isConcave() || box) {
+                    SphereSweepTriangles sweep;
+                    const btTransform toLocal = pose.inverse();
+                    sweep.p = toLocal * ToBt(origin + d * t0);
+                    sweep.d = toLocal.getBasis() * ToBt(d);
+                    sweep.r = radius;
+                    sweep.tMax = t1 - t0;
+                    const btVector3 end = sweep.p + sweep.d * sweep.tMax;
+                    const btVector3 reach(radius, radius, radius);
+                    btVector3 lo = sweep.p, hi = sweep.p;
+                    lo.setMin(end);
+                    hi.setMax(end);
+                    if (box)
+                        BoxTriangles(static_cast<const btBoxShape*>(shape), sweep);
+                    else
+                        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&sweep, lo - reach,
+                                                                                       hi + reach);
+                    if (!sweep.hit) return;
+                    dist = t0 + sweep.t;
+                    n = pose.getBasis() * sweep.normal;
+                    point = ToBt(origin + d * dist) - n * radius;
+                } else {
+                    const btTransform segFrom(btQuaternion::getIdentity(), ToBt(origin + d * t0));
+                    const btTransform segTo(btQuaternion::getIdentity(), ToBt(origin + d * t1));
+                    NearestSweep cb;
+                    btCollisionWorld::objectQuerySingle(
+                        &sphere, segFrom, segTo, const_cast<btCollisionObject*>(obj), shape, pose, cb, 0.0f);
+                    if (!cb.hit) return;
+                    dist = t0 + cb.m_closestHitFraction * (t1 - t0);
+                    n = cb.normal;
+                    point = cb.point;
+                }
                 if (found && (dist > best || (dist == best && c->serial > bestSerial))) return;
-                btVector3 n = cb.normal;
                 if (n.length2() > 0) n.normalize();
                 if (n.dot(ToBt(d)) > 0) n = -n;
-                result.point = FromBt(cb.point);
+                result.point = FromBt(point);
                 result.normal = FromBt(n);
                 result.distance = dist;
                 result.collider = c->owner;

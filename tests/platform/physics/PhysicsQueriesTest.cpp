@@ -128,6 +128,46 @@ TEST_F(PhysicsQueriesTest, SphereCastSkipsWhatItStartsInAndMeetsTheFirstFace) {
     EXPECT_FALSE(world->SphereCast(Vector3(0, 2.6f, 0), 0.5f, Vector3(1, 0, 0), hit));
 }
 
+TEST_F(PhysicsQueriesTest, SphereCastMeetsFacesEdgesAndCornersOfMeshesAndBoxesAlike) {
+    // A unit cube as a concave mesh at z = 10 and as a box at z = -10, swept at by a sphere of
+    // radius 0.5 from 5 units in front: square on, past the top edge, past a corner, and beside.
+    GameObject* mesh = Object("Mesh", Vector3(0, 0, 10));
+    mesh->AddComponent<MeshCollider>()->SetMesh(CubeMesh());
+    Box("Box", Vector3(0, 0, -10), BodyKind::Static);
+    struct Case {
+        float x, y;
+        float distance;  // negative: no hit
+        Vector3 normal;
+    };
+    const float corner = 4.5f - std::sqrt(0.25f - 0.18f);
+    const Case cases[] = {
+        {0.0f, 0.0f, 4.0f, Vector3(0, 0, -1)},
+        {0.0f, 0.9f, 4.2f, Vector3(0, 0.8f, -0.6f)},
+        {0.8f, 0.8f, corner, glm::normalize(Vector3(0.3f, 0.3f, -(4.5f - corner)))},
+        {0.9f, 0.9f, -1.0f, Vector3(0.0f)},
+    };
+    for (const Case& c : cases) {
+        for (float side : {1.0f, -1.0f}) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " side " << side);
+            RaycastHit hit;
+            const bool got =
+                world->SphereCast(Vector3(c.x, c.y, 5.0f * side), 0.5f, Vector3(0, 0, side), hit);
+            ASSERT_EQ(got, c.distance >= 0.0f);
+            if (!got) continue;
+            EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+            const Vector3 n(c.normal.x, c.normal.y, c.normal.z * side);
+            EXPECT_NEAR(glm::length(hit.normal - n), 0.0f, 0.02f);
+            EXPECT_NEAR(glm::length(hit.point - (Vector3(c.x, c.y, 5.0f * side) +
+                                                 Vector3(0, 0, side) * hit.distance - hit.normal * 0.5f)),
+                        0.0f, 0.02f);
+        }
+    }
+    // Long casts cost no more than their stretch inside the mesh: an unlimited one still hits.
+    RaycastHit hit;
+    ASSERT_TRUE(world->SphereCast(Vector3(0, 0, 100000.0f), 0.5f, Vector3(0, 0, -1), hit));
+    EXPECT_EQ(hit.collider->GetGameObject(), mesh);
+}
+
 TEST_F(PhysicsQueriesTest, OverlapCapsuleReportsTouchedCollidersOldestFirst) {
     LayerMask::AddLayer("Jump Platform");
     const int platform = LayerMask::NameToLayer("Jump Platform");
