@@ -106,7 +106,11 @@ RingMeshes MakeRingMeshes(const RingShape& shape) {
     auto mesh = engine::Mesh::AnnularSector(shape.InnerRadius, shape.OuterRadius, -span / 2.0f, span,
                                             shape.Thickness, std::max(1, shape.ArcSegments));
     mesh->Name = shape.Name + " Slice";
-    return {mesh, ToCollisionMesh(*mesh)};
+    // The physics shape needs far fewer arc steps than the picture: two per slice stay within a
+    // few hundredths of a unit of the drawn arc, and every query and sweep tests fewer triangles.
+    auto coarse = engine::Mesh::AnnularSector(shape.InnerRadius, shape.OuterRadius, -span / 2.0f, span,
+                                              shape.Thickness, std::min(2, std::max(1, shape.ArcSegments)));
+    return {mesh, ToCollisionMesh(*coarse)};
 }
 
 // Pickups sit outside and above the ring, so the cast towards the ring's centre lands them on

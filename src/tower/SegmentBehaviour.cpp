@@ -371,7 +371,10 @@ void SegmentBehaviour::PositionDiamond(Transform* d) {
     const Vector3 dir = GetTransform()->Position() - from;
     if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
         engine::RaycastHit hit;
-        if (world->SphereCast(from, PICKUP_CAST_RADIUS, dir, hit, INFINITY,
+        // Twice the way to the ring's centre reaches its far side; an endless sweep would test
+        // the whole tower below for a hit that could only land the pickup on another ring.
+        const float reach = 2.0f * engine::Vec::Magnitude(dir);
+        if (world->SphereCast(from, PICKUP_CAST_RADIUS, dir, hit, reach,
                               engine::LayerMask::DEFAULT_RAYCAST_LAYERS,
                               engine::QueryTriggerInteraction::Collide))
             d->SetPosition(hit.point - PICKUP_SURFACE_OFFSET * engine::Vec::Normalized(dir));

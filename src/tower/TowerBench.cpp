@@ -60,6 +60,8 @@ BenchTower BuildBenchScene(engine::Scene& s) {
     skin->Colors.push_back({SkinColorType::Obstacle, engine::Color(0.1f, 0.1f, 0.1f, 1.0f)});
     skin->Gradients.push_back({SkinColorType::Tower, engine::Gradient()});
     skins->MutableSkins() = {skin};
+    // Skin blends are the skins' own cost; the tower's figures are taken without one running.
+    skins->_lerpTime = 0.0f;
     b.ball = s.CreateGameObject("Ball")->GetTransform();
     b.ball->SetPosition(engine::Vector3(0.0f, 0.5f, -scene::TowerGeometry::BALL_LANE_RADIUS));
     scene::TowerBuildOptions options;
@@ -92,8 +94,9 @@ int RunTowerBench() {
     pool.Preload(platform, 48);
     engine::Transform* root = b.tower.generationRoot;
 
+    // Below the built level, so the measured ring touches no other ring.
     auto spawnRing = [&](int i) {
-        const float y = -3.0f - 3.6f * static_cast<float>(i % 20);
+        const float y = -400.0f - 3.6f * static_cast<float>(i % 20);
         engine::GameObject* go =
             pool.Spawn(platform, engine::Vector3(0.0f, y, 0.0f), engine::Quat::Identity(), root);
         go->GetComponent<PlatformBehaviour>()->OnGenerate();
@@ -141,10 +144,14 @@ int RunTowerBench() {
         "tower: ring spawn from a warm pool (segment, tower part, good/bad, scale, powerup): "
         "median %.4f ms, p99 %.4f ms, allocations %llu over %d spawns\n",
         spawn.median, spawn.p99, static_cast<unsigned long long>(spawnAllocs), N);
+    // On reward levels the diamonds are pulled onto the ring at the end of the spawn's frame: two
+    // sphere sweeps against the ring's slices, reported apart from the spawn itself.
     std::printf(
-        "tower: frame that places the ring's two diamonds: median %.4f ms (%.4f ms without), "
-        "p99 %.4f ms, allocations %llu over %d frames\n",
-        place.median, frame.median, place.p99, static_cast<unsigned long long>(placeAllocs), N);
+        "tower: frame that places the ring's two diamonds (reward levels): median %.4f ms against %.4f ms "
+        "for a frame without a new ring (placement about %.4f ms), p99 %.4f ms, allocations %llu over %d "
+        "frames\n",
+        place.median, frame.median, place.median - frame.median, place.p99,
+        static_cast<unsigned long long>(placeAllocs), N);
 
     // --- Level start: the rebuild and the frames that follow ---------------------------------
     dm->PowerupChance = 0.04f;
