@@ -32,8 +32,15 @@ struct Font::Face {
     bool Load() {
         if (loaded) return !broken;
         loaded = true;
-        std::ifstream in(path, std::ios::binary);
-        if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (in) {
+            const std::streamoff size = in.tellg();
+            if (size > 0) {
+                data.resize(static_cast<size_t>(size));
+                in.seekg(0);
+                if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+            }
+        }
         const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), index);
         if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
             broken = true;
