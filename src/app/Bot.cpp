@@ -21,6 +21,8 @@ using namespace vornak::engine;
 namespace {
 // How far below the ball the bot looks.
 constexpr float LOOK_DEPTH = 40.0f;
+// Reaction time of the least skilled bot, in seconds (skill 1 reacts at once).
+constexpr float REACTION_AT_ZERO_SKILL = 0.15f;
 // Sideways samples around the ball's contact point (the ball is not a point).
 constexpr float SPREAD = 0.25f;
 
@@ -163,7 +165,7 @@ void Bot::Update() {
     bool playing = vm && !vm->IsDead && !vm->IsCompletingLevel;
     bool hold = false;
     if (playing) {
-        const float reaction = (1.0f - Skill) * 0.25f;
+        const float reaction = (1.0f - Skill) * REACTION_AT_ZERO_SKILL;
         float dNow = INFINITY, dSoon = INFINITY, dLater = INFINITY;
         Seen now = LookDown(0.0f, dNow);
         float reach = std::isfinite(dNow) ? dNow / std::max(fallSpeed, 1.0f) : 0.0f;
@@ -191,7 +193,7 @@ void Bot::Update() {
     }
 
     // The decision reaches the finger after the reaction time.
-    const long delayFrames = static_cast<long>(std::lround((1.0f - Skill) * 0.25f * 60.0f));
+    const long delayFrames = static_cast<long>(std::lround((1.0f - Skill) * REACTION_AT_ZERO_SKILL * 60.0f));
     if (hold != wantHold) {
         wantHold = hold;
         if (pendingCount == static_cast<int>(pending.size())) {
