@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/VornakManager.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/pool/ObjectPool.h"
@@ -187,6 +188,24 @@ TEST_F(PartCutterBehaviourTest, OnePressCutsOnceUnlessBreakingIsInertial) {
         Scene::DestroyImmediate(upper);
         Scene::DestroyImmediate(lower);
     }
+}
+
+TEST_F(PartCutterBehaviourTest, WarmPressesCutAndThrowWithoutAllocating) {
+    GameObject* ring = Ring(-2.0f, 0.0f);
+    // Two presses a second, each cutting a slice of the turning ring; the pieces come back to
+    // the pool and their halves to the cutter.
+    auto presses = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            cutter->PressEnd();
+            ring->GetTransform()->Rotate(Vector3(0.0f, 7.0f, 0.0f));
+            cutter->Cut();
+            StepFrames(30);
+        }
+    };
+    presses(16);
+    const AllocScope scope;
+    presses(8);
+    EXPECT_EQ(scope.Allocations(), 0u);
 }
 
 TEST_F(PartCutterBehaviourTest, NothingUnderTheCutterGivesOpaqueBlackAndNoPieces) {

@@ -90,12 +90,19 @@ void MeshCutter::Init(int expectedVertices) {
 }
 
 void MeshCutter::Reset(Half& h, size_t sourceVertices, int subMeshes) {
+    // These lists come back from the meshes handed out earlier, with whatever room those had:
+    // grown to the largest half seen, they fill without allocating.
     h.positions.clear();
     h.normals.clear();
     h.uvs.clear();
     h.colors.clear();
+    h.positions.reserve(peakVertices);
+    h.normals.reserve(peakVertices);
+    h.uvs.reserve(peakVertices);
+    h.colors.reserve(peakVertices);
     if (static_cast<int>(h.subIndices.size()) < subMeshes)
         h.subIndices.resize(static_cast<size_t>(subMeshes));
+    h.subCount = subMeshes;
     for (auto& list : h.subIndices) list.clear();
     h.capIndices.clear();
     h.sourceToOut.assign(sourceVertices, -1);
@@ -196,6 +203,11 @@ void MeshCutter::AddPolygon(Half& h, int subMesh, const uint32_t* in, int count)
 bool MeshCutter::Cut(const Mesh& mesh, const Vector3& point, const Vector3& normal, MeshCutResult& out) {
     if (!initialised) Init(mesh.VertexCount());
     out.cut = false;
+    // Let go of the last halves, so that they can be refilled if nothing else holds them (but
+    // never the mesh being cut, when a half is cut again).
+    out.left.reset();
+    out.right.reset();
+    cutting = &mesh;
     const float len = glm::length(normal);
     const size_t nv = static_cast<size_t>(mesh.VertexCount());
     const int subCount = mesh.SubMeshCount();
@@ -205,8 +217,9 @@ bool MeshCutter::Cut(const Mesh& mesh, const Vector3& point, const Vector3& norm
         Log::Warning(!(len > 1e-12f)
                          ? "MeshCutter: the cutting plane has no normal; nothing was cut."
                          : "MeshCutter: the mesh '" + mesh.Name + "' is not valid; nothing was cut.");
-        out.left = MakeMesh(left, mesh.Name + " Left");
-        out.right = MakeMesh(right, mesh.Name + " Right");
+        out.left = MakeMesh(left, mesh.Name, " Left");
+        out.right = MakeMesh(right, mesh.Name, " Right");
+        cutting = nullptr;
         return false;
     }
     planePoint = point;
@@ -283,8 +296,9 @@ bool MeshCutter::Cut(const Mesh& mesh, const Vector3& point, const Vector3& norm
         BuildCap(left, planeNormal);
         BuildCap(right, -planeNormal);
     }
-    out.left = MakeMesh(left, mesh.Name + " Left");
-    out.right = MakeMesh(right, mesh.Name + " Right");
+    out.left = MakeMesh(left, mesh.Name, " Left");
+    out.right = MakeMesh(right, mesh.Name, " Right");
+    cutting = nullptr;
     return out.cut;
 }
 
@@ -415,7 +429,6 @@ void MeshCutter::BuildCap(Half& h, const Vector3& facing) {
     for (size_t i = 0; i < loopCount; ++i) loopArea[i] = SignedArea(loops[i], flat);
 
     capTriangles.clear();
-    std::vector<int> holes;
     for (size_t o = 0; o < loopCount; ++o) {
         if (!(loopArea[o] > 0.0f)) continue;
         // Holes whose smallest enclosing outline is this one.
@@ -439,8 +452,8 @@ void MeshCutter::BuildCap(Half& h, const Vector3& facing) {
         };
         std::sort(holes.begin(), holes.end(), [&](int a, int b) { return maxX(a) > maxX(b); });
         for (size_t k = 0; k < holes.size(); ++k) {
-            std::vector<int> pending(holes.begin() + static_cast<long>(k) + 1, holes.end());
-            BridgeHole(workPolygon, loops[static_cast<size_t>(holes[k])], pending);
+            pendingHoles.assign(holes.begin() + static_cast<long>(k) + 1, holes.end());
+            BridgeHole(workPolygon, loops[static_cast<size_t>(holes[k])], pendingHoles);
         }
         Triangulate(workPolygon, capTriangles);
     }
@@ -491,8 +504,7 @@ bool MeshCutter::BridgeHole(std::vector<uint32_t>& outer, const std::vector<uint
     if (best < 0) best = nearest;
     if (best < 0) return false;
 
-    std::vector<uint32_t> merged;
-    merged.reserve(outer.size() + hole.size() + 2);
+    merged.clear();
     merged.insert(merged.end(), outer.begin(), outer.begin() + best + 1);
     for (size_t k = 0; k <= hole.size(); ++k) merged.push_back(hole[(mi + k) % hole.size()]);
     merged.push_back(outer[static_cast<size_t>(best)]);
@@ -554,22 +566,39 @@ bool MeshCutter::Triangulate(std::vector<uint32_t>& poly, std::vector<uint32_t>&
     return clean;
 }
 
-std::shared_ptr<Mesh> MeshCutter::MakeMesh(const Half& h, const std::string& name) const {
-    auto mesh = std::make_shared<Mesh>(name);
-    std::vector<uint32_t> indices;
-    std::vector<SubMesh> subs;
+std::shared_ptr<Mesh> MeshCutter::TakeMesh() {
+    // A cached mesh that nobody else holds any more (its pieces are gone) is filled again.
+    for (const auto& m : meshCache)
+        if (m.use_count() == 1 && m.get() != cutting) return m;
+    auto mesh = std::make_shared<Mesh>();
+    if (meshCache.size() < MAX_CACHED_MESHES) meshCache.push_back(mesh);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> MeshCutter::MakeMesh(Half& h, const std::string& sourceName, const char* suffix) {
+    std::shared_ptr<Mesh> mesh = TakeMesh();
+    mesh->Name.assign(sourceName);
+    mesh->Name.append(suffix);
+    outIndices.clear();
+    outSubMeshes.clear();
     size_t total = h.capIndices.size();
-    for (const auto& list : h.subIndices) total += list.size();
-    indices.reserve(total);
-    for (const auto& list : h.subIndices) {
-        subs.push_back({static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(list.size())});
-        indices.insert(indices.end(), list.begin(), list.end());
+    for (int i = 0; i < h.subCount; ++i) total += h.subIndices[static_cast<size_t>(i)].size();
+    peakIndices = std::max(peakIndices, total);
+    peakVertices = std::max(peakVertices, h.positions.size());
+    outIndices.reserve(peakIndices);
+    outSubMeshes.reserve(static_cast<size_t>(h.subCount) + 1);
+    for (int i = 0; i < h.subCount; ++i) {
+        const auto& list = h.subIndices[static_cast<size_t>(i)];
+        outSubMeshes.push_back(
+            {static_cast<uint32_t>(outIndices.size()), static_cast<uint32_t>(list.size())});
+        outIndices.insert(outIndices.end(), list.begin(), list.end());
     }
-    subs.push_back({static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(h.capIndices.size())});
-    indices.insert(indices.end(), h.capIndices.begin(), h.capIndices.end());
-    mesh->Set(h.positions, h.normals, h.uvs, std::move(indices));
-    if (hasColors) mesh->SetColors(h.colors);
-    mesh->SetSubMeshes(std::move(subs));
+    outSubMeshes.push_back(
+        {static_cast<uint32_t>(outIndices.size()), static_cast<uint32_t>(h.capIndices.size())});
+    outIndices.insert(outIndices.end(), h.capIndices.begin(), h.capIndices.end());
+    if (!hasColors) h.colors.clear();
+    // The half's lists become the mesh's, and the mesh's old lists come back to be refilled.
+    mesh->SwapData(h.positions, h.normals, h.uvs, h.colors, outIndices, outSubMeshes);
     return mesh;
 }
 
@@ -582,8 +611,13 @@ bool MeshCutter::Cut(GameObject* victim, const Vector3& anchor, const Vector3& n
     if (!source) {
         Log::Warning("MeshCutter: '" + (victim ? victim->Name : std::string("(none)")) +
                      "' has no mesh to cut; the halves are empty.");
-        out.left = std::make_shared<Mesh>("Left");
-        out.right = std::make_shared<Mesh>("Right");
+        out.left.reset();
+        out.right.reset();
+        Reset(left, 0, 1);
+        Reset(right, 0, 1);
+        hasColors = false;
+        out.left = MakeMesh(left, victim ? victim->Name : std::string(), " Left");
+        out.right = MakeMesh(right, victim ? victim->Name : std::string(), " Right");
         out.cut = false;
         return false;
     }

@@ -13,8 +13,9 @@
 // several places, and cross-sections may be concave or have holes (a horizontal cut of a ring);
 // each is triangulated by ear clipping, holes being bridged into their outline first.
 //
-// A cutter keeps its working buffers, so cuts after the first reuse them; only the two meshes it
-// returns are new.
+// A cutter keeps its working buffers, and the meshes it hands out: a half that nothing holds any
+// more (its pieces have gone) is refilled by a later cut, so a cutter that has warmed up cuts
+// without allocating.
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +75,8 @@ private:
         std::vector<Vector3> positions, normals;
         std::vector<Vector2> uvs;
         std::vector<Color> colors;
-        std::vector<std::vector<uint32_t>> subIndices;  // one list per source sub-mesh
+        std::vector<std::vector<uint32_t>> subIndices;  // one list per source sub-mesh (and spares)
+        int subCount = 0;
         std::vector<uint32_t> capIndices;
         std::vector<int> sourceToOut;  // source vertex -> index in this half, or -1
         std::vector<bool> onPlane;     // per vertex of this half
@@ -92,7 +94,8 @@ private:
     bool Triangulate(std::vector<uint32_t>& polygon, std::vector<uint32_t>& triangles);
     bool BridgeHole(std::vector<uint32_t>& outer, const std::vector<uint32_t>& hole,
                     const std::vector<int>& pendingHoles);
-    std::shared_ptr<Mesh> MakeMesh(const Half& half, const std::string& name) const;
+    std::shared_ptr<Mesh> TakeMesh();
+    std::shared_ptr<Mesh> MakeMesh(Half& half, const std::string& sourceName, const char* suffix);
 
     bool initialised = false;
     bool hasNormals = false, hasUvs = false, hasColors = false;
@@ -116,6 +119,16 @@ private:
     std::vector<float> loopArea;
     std::vector<uint32_t> capTriangles;  // welded ids
     std::vector<uint32_t> workPolygon;
+    std::vector<int> holes, pendingHoles;
+    std::vector<uint32_t> merged;
+
+    // The halves handed out, refilled once nothing else holds them.
+    static constexpr size_t MAX_CACHED_MESHES = 32;
+    std::vector<std::shared_ptr<Mesh>> meshCache;
+    const Mesh* cutting = nullptr;
+    std::vector<uint32_t> outIndices;
+    size_t peakVertices = 0, peakIndices = 0;
+    std::vector<SubMesh> outSubMeshes;
 };
 
 }  // namespace vornak::engine

@@ -80,6 +80,18 @@ void Mesh::Clear() {
     Touch();
 }
 
+void Mesh::SwapData(std::vector<Vector3>& p, std::vector<Vector3>& n, std::vector<Vector2>& uv,
+                    std::vector<Color>& c, std::vector<uint32_t>& idx, std::vector<SubMesh>& subs) {
+    positions.swap(p);
+    normals.swap(n);
+    uvs.swap(uv);
+    colors.swap(c);
+    indices.swap(idx);
+    subMeshes.swap(subs);
+    RecalculateBounds();
+    Touch();
+}
+
 void Mesh::RecalculateBounds() {
     if (positions.empty()) {
         bounds = {};

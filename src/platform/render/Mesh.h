@@ -52,6 +52,10 @@ public:
     void Set(std::vector<Vector3> positions, std::vector<Vector3> normals, std::vector<Vector2> uvs,
              std::vector<uint32_t> indices);
     void Clear();
+    // Exchanges the whole CPU data with the caller's lists (which get the old data back, capacity
+    // and all), so that a mesh rebuilt over and over reuses its memory.
+    void SwapData(std::vector<Vector3>& positions, std::vector<Vector3>& normals, std::vector<Vector2>& uvs,
+                  std::vector<Color>& colors, std::vector<uint32_t>& indices, std::vector<SubMesh>& subMeshes);
 
     void RecalculateNormals();
     void RecalculateBounds();

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -272,6 +273,12 @@ TEST(MeshCutterTest, KeepsSubMeshesAndAttributes) {
             EXPECT_GT(half->Normals()[half->Indices()[i]].y, 0.5f);
         EXPECT_EQ(Inspect(*half).openEdges, 0);
     }
+    // The same cutter on a mesh of one sub-mesh: one sub-mesh and the cap, and no colours.
+    MeshCutResult plain;
+    ASSERT_TRUE(cutter.Cut(*Mesh::Box({1, 1, 1}), Vector3(0.1f, 0, 0), Vector3(1, 0, 0), plain));
+    EXPECT_EQ(plain.left->SubMeshCount(), 2);
+    EXPECT_TRUE(plain.left->Colors().empty());
+
     // Cut points carry the colour of the edge they lie on; the cap is white.
     const Mesh& left = *result.left;
     const SubMesh cap = left.GetSubMesh(2);
@@ -297,6 +304,40 @@ TEST(MeshCutterTest, SeededRandomPlanesThroughTheGameSlices) {
         const Vector3 normal = rng.OnUnitSphere();
         ExpectCleanCut(*mesh, {"random", point, normal}, shape.Name + " #" + std::to_string(i));
     }
+}
+
+TEST(MeshCutterTest, HalvesStillHeldAreKeptAndLetGoHalvesAreRefilledWithoutAllocating) {
+    const auto slice = SliceMesh(ClassicRingShapes().front());
+    MeshCutter cutter;
+    MeshCutResult result;
+    ASSERT_TRUE(cutter.Cut(*slice, {0.0f, 0.0f, 2.0f}, {1.0f, 0.0f, 0.0f}, result));
+    // Pieces still flying hold these; later cuts must leave them as they are.
+    const std::shared_ptr<Mesh> heldLeft = result.left, heldRight = result.right;
+    const size_t heldCount = heldLeft->Indices().size();
+    const double heldVolume = Volume(*heldLeft);
+
+    // Cutting a half again: the source is never refilled under the cutter's feet.
+    const std::shared_ptr<Mesh> quarterSource = result.right;
+    ASSERT_TRUE(cutter.Cut(*quarterSource, {0.3f, 0.0f, 2.0f}, {1.0f, 0.0f, 0.0f}, result));
+    EXPECT_NE(result.left, quarterSource);
+    EXPECT_NE(result.right, quarterSource);
+    EXPECT_EQ(Inspect(*result.left).openEdges, 0);
+    EXPECT_EQ(Inspect(*result.right).openEdges, 0);
+
+    // Warm: once the halves are let go, cut after cut reuses them and their memory.
+    auto cuts = [&] {
+        for (int i = 0; i < 20; ++i)
+            cutter.Cut(*slice, {0.01f * static_cast<float>(i % 5), 0.0f, 2.0f}, {1.0f, 0.0f, 0.1f}, result);
+    };
+    cuts();
+    const AllocScope scope;
+    cuts();
+    EXPECT_EQ(scope.Allocations(), 0u);
+
+    EXPECT_EQ(heldLeft->Indices().size(), heldCount);
+    EXPECT_EQ(Volume(*heldLeft), heldVolume);
+    EXPECT_NE(result.left, heldLeft);
+    EXPECT_NE(result.right, heldRight);
 }
 
 class MeshCutterObjectTest : public test::SceneHarness {};
