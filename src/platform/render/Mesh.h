@@ -55,7 +55,8 @@ public:
     // Exchanges the whole CPU data with the caller's lists (which get the old data back, capacity
     // and all), so that a mesh rebuilt over and over reuses its memory.
     void SwapData(std::vector<Vector3>& positions, std::vector<Vector3>& normals, std::vector<Vector2>& uvs,
-                  std::vector<Color>& colors, std::vector<uint32_t>& indices, std::vector<SubMesh>& subMeshes);
+                  std::vector<Color>& colors, std::vector<uint32_t>& indices,
+                  std::vector<SubMesh>& subMeshes);
 
     void RecalculateNormals();
     void RecalculateBounds();
