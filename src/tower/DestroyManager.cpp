@@ -14,7 +14,7 @@ using engine::Time;
 
 namespace {
 // Debris comes and goes all through a level; room for a few presses' worth up front.
-constexpr size_t RESERVED_CONDITIONS = 64;
+constexpr size_t RESERVED_CONDITIONS = 128;
 }  // namespace
 
 bool DestroyCondition::ShouldBeDestroyedBasedOnTheTime() const {
