@@ -5,6 +5,7 @@
 #include "ball/MoveOnTopOfSegmentBehaviour.h"
 #include "ball/PerfectManager.h"
 #include "ball/SegmentBreakerBehaviour.h"
+#include "ball/SphereBehaviour.h"
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/InputPanel.h"
@@ -123,8 +124,7 @@ void JumpingBehaviour::Awake() {
     inputPanel = engine::PanelManager::Get<InputPanel>();
     moveOnTopOfSegmentbehaviour = GetComponent<MoveOnTopOfSegmentBehaviour>();
     segmentBreaker = GetComponent<SegmentBreakerBehaviour>();
-    // The presentation component (a child's) joins through sphereTransform, set by the ball's
-    // template, until its own type can be looked up here.
+    sphereBehaviour = GetComponentInChildren<SphereBehaviour>();
 
     if (engine::BoxCollider* box = thisBoxCollider.Get()) box->SetIsTrigger(true);
     if (engine::Rigidbody* rb = thisRigidbody.Get()) rb->SetIsKinematic(false);
@@ -132,6 +132,8 @@ void JumpingBehaviour::Awake() {
 }
 
 void JumpingBehaviour::Start() {
+    // Without a presentation component a sphere set in the scene still turns (or nothing does).
+    if (SphereBehaviour* sphere = sphereBehaviour.Get()) sphereTransform = sphere->GetTransform();
     if (Transform* sphere = sphereTransform.Get())
         startSphereRotation = engine::Quat::ToEuler(sphere->Rotation());
     startingPosition = thisTransform->Position();

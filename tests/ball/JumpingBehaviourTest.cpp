@@ -9,6 +9,7 @@
 
 #include "ball/BallFixture.h"
 #include "ball/MovementSettings.h"
+#include "ball/SphereBehaviour.h"
 #include "core/DiamondsManager.h"
 
 namespace vornak::test {
