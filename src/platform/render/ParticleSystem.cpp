@@ -235,7 +235,9 @@ const std::shared_ptr<engine::Material>& ParticleSystemRenderer::DefaultMaterial
 }
 
 ParticleSystemRenderer::ParticleSystemRenderer() {
-    SetSharedMaterial(DefaultMaterial());
+    // Each effect starts with a material of its own: the game recolours an effect's shared
+    // material (death bursts take the skin's colour), which must not repaint every other effect.
+    SetSharedMaterial(Material::Copy(*DefaultMaterial()));
 }
 
 Bounds ParticleSystemRenderer::GetBounds() const {

@@ -16,7 +16,9 @@ const std::shared_ptr<engine::Material>& TrailRenderer::DefaultMaterial() {
 }
 
 TrailRenderer::TrailRenderer() {
-    SetSharedMaterial(DefaultMaterial());
+    // A material of its own, for the same reason as particle effects: recolouring one trail's
+    // shared material must not repaint the others.
+    SetSharedMaterial(Material::Copy(*DefaultMaterial()));
     WidthCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
     SetCapacity(256);
 }
