@@ -226,7 +226,68 @@ bool Font::Allocate(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
+namespace {
+
+// Squared distances along one line (the lower envelope of parabolas); f holds 0 at the
+// feature and a large value elsewhere.
+void Distance1D(const float* f, int n, float* d, int* v, float* z) {
+    constexpr float INF = 1e20f;
+    int k = 0;
+    v[0] = 0;
+    z[0] = -INF;
+    z[1] = INF;
+    for (int q = 1; q < n; ++q) {
+        const float fq = f[q] + static_cast<float>(q) * static_cast<float>(q);
+        float s = (fq - (f[v[k]] + static_cast<float>(v[k]) * static_cast<float>(v[k]))) /
+                  static_cast<float>(2 * q - 2 * v[k]);
+        while (s <= z[k]) {
+            --k;
+            s = (fq - (f[v[k]] + static_cast<float>(v[k]) * static_cast<float>(v[k]))) /
+                static_cast<float>(2 * q - 2 * v[k]);
+        }
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = INF;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < static_cast<float>(q)) ++k;
+        const float dq = static_cast<float>(q - v[k]);
+        d[q] = dq * dq + f[v[k]];
+    }
+}
+
+// Squared distance of every pixel to the nearest pixel where `feature` is true.
+void Distance2D(const std::vector<uint8_t>& mask, bool feature, int w, int h, std::vector<float>& out,
+                std::vector<float>& f, std::vector<float>& d, std::vector<int>& v, std::vector<float>& z) {
+    constexpr float INF = 1e20f;
+    const int n = std::max(w, h);
+    out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    f.resize(static_cast<size_t>(n));
+    d.resize(static_cast<size_t>(n));
+    v.resize(static_cast<size_t>(n));
+    z.resize(static_cast<size_t>(n) + 1);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = (mask[i] != 0) == feature ? 0.0f : INF;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) f[static_cast<size_t>(y)] = out[static_cast<size_t>(y * w + x)];
+        Distance1D(f.data(), h, d.data(), v.data(), z.data());
+        for (int y = 0; y < h; ++y) out[static_cast<size_t>(y * w + x)] = d[static_cast<size_t>(y)];
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) f[static_cast<size_t>(x)] = out[static_cast<size_t>(y * w + x)];
+        Distance1D(f.data(), w, d.data(), v.data(), z.data());
+        for (int x = 0; x < w; ++x) out[static_cast<size_t>(y * w + x)] = d[static_cast<size_t>(x)];
+    }
+}
+
+}  // namespace
+
+// The distance field is computed from a coverage bitmap rendered at four times the baked size,
+// rather than from the outlines: the rasteriser copes with every outline kind (cubic ones of
+// OpenType faces included), where distances taken from the curves show streaks on some faces.
 bool Font::Bake(int faceIndex, int glyphIndex, Glyph& out) {
+    constexpr int OVER = 4;
     Face& f = *faces[static_cast<size_t>(faceIndex)];
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&f.info, glyphIndex, &adv, &lsb);
@@ -235,28 +296,49 @@ bool Font::Bake(int faceIndex, int glyphIndex, Glyph& out) {
     out.glyphIndex = glyphIndex;
     out.advance = static_cast<float>(adv) * f.emScale;
     out.page = -1;
-    const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, static_cast<float>(BAKE_SIZE));
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, scale, glyphIndex, SDF_PADDING, 128,
-                                           128.0f / static_cast<float>(SDF_PADDING), &w, &h, &xoff, &yoff);
-    if (!sdf) return true;  // nothing to draw (a space)
+    const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, static_cast<float>(BAKE_SIZE * OVER));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&f.info, glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0) return true;  // nothing to draw (a space)
+
+    // The high-resolution canvas: the glyph with the field's reach around it, in whole blocks.
+    const int pad = SDF_PADDING * OVER;
+    const int outW = (x1 - x0 + 2 * pad + OVER - 1) / OVER, outH = (y1 - y0 + 2 * pad + OVER - 1) / OVER;
+    const int w = outW * OVER, h = outH * OVER;
+    std::vector<uint8_t>& coverage = scratch;
+    coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    stbtt_MakeGlyphBitmap(&f.info, coverage.data() + pad * w + pad, x1 - x0, y1 - y0, w, scale, scale,
+                          glyphIndex);
+    for (uint8_t& c : coverage) c = c >= 128 ? 1 : 0;
+    Distance2D(coverage, true, w, h, toInside, edtF, edtD, edtV, edtZ);
+    Distance2D(coverage, false, w, h, toOutside, edtF, edtD, edtV, edtZ);
+
     int page = 0, px = 0, py = 0;
-    if (!Allocate(w, h, page, px, py)) {
-        stbtt_FreeSDF(sdf, nullptr);
-        return true;
-    }
+    if (!Allocate(outW, outH, page, px, py)) return true;
     Texture2D& tex = *pages[static_cast<size_t>(page)];
-    // Bitmap rows run top-down; texture rows bottom-up.
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            tex.SetPixel(px + i, py + (h - 1 - j), Color(1, 1, 1, sdf[j * w + i] / 255.0f));
-    stbtt_FreeSDF(sdf, nullptr);
+    const float toValue = 128.0f / static_cast<float>(SDF_PADDING * OVER);
+    for (int j = 0; j < outH; ++j)
+        for (int i = 0; i < outW; ++i) {
+            // The block's mean signed distance stands for its centre.
+            float sum = 0;
+            for (int bj = 0; bj < OVER; ++bj)
+                for (int bi = 0; bi < OVER; ++bi) {
+                    const size_t k = static_cast<size_t>((j * OVER + bj) * w + i * OVER + bi);
+                    sum += coverage[k] ? std::sqrt(toOutside[k]) - 0.5f : 0.5f - std::sqrt(toInside[k]);
+                }
+            const float d = sum / static_cast<float>(OVER * OVER);
+            const float value = std::clamp(128.0f + d * toValue, 0.0f, 255.0f);
+            // Bitmap rows run top-down; texture rows bottom-up.
+            tex.SetPixel(px + i, py + (outH - 1 - j), Color(1, 1, 1, value / 255.0f));
+        }
     const float inv = 1.0f / static_cast<float>(BAKE_SIZE);
-    out.boxMin = {static_cast<float>(xoff) * inv, -static_cast<float>(yoff + h) * inv};
-    out.boxMax = {static_cast<float>(xoff + w) * inv, -static_cast<float>(yoff) * inv};
+    const float left = static_cast<float>(x0 - pad) / static_cast<float>(OVER) * inv;
+    const float top = -static_cast<float>(y0 - pad) / static_cast<float>(OVER) * inv;
+    out.boxMin = {left, top - static_cast<float>(outH) * inv};
+    out.boxMax = {left + static_cast<float>(outW) * inv, top};
     const float ip = 1.0f / static_cast<float>(PAGE_SIZE);
     out.uvMin = {static_cast<float>(px) * ip, static_cast<float>(py) * ip};
-    out.uvMax = {static_cast<float>(px + w) * ip, static_cast<float>(py + h) * ip};
+    out.uvMax = {static_cast<float>(px + outW) * ip, static_cast<float>(py + outH) * ip};
     out.page = page;
     return true;
 }

@@ -83,7 +83,10 @@ private:
     // Shelf packing of the newest page.
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     float ascent = 0.8f, descent = -0.2f, lineGap = 0.0f;
+    // Buffers of the baking, kept between glyphs.
     std::vector<uint8_t> scratch;
+    std::vector<float> toInside, toOutside, edtF, edtD, edtZ;
+    std::vector<int> edtV;
 };
 
 // Decodes one UTF-8 character at `i` and moves past it. Broken sequences give U+FFFD and move
