@@ -428,12 +428,17 @@ void SegmentBreakerBehaviour::PutDecalAndSplash(engine::Transform* part) {
 
     if (ShouldLeaveDecals && Decal)
         if (engine::ObjectPool* pool = engine::ObjectPool::Current()) {
-            // Spawned at the root first, so it carries the template's own rotation and scale.
-            GameObject* decal = pool->Spawn(Decal);
+            // Spawned right where it lies, with the template's own rotation: the decal looks for
+            // the face under it as it comes out of the pool.
+            engine::Quaternion rotation = engine::Quat::Identity();
+            if (!pool->TemplateRotation(Decal, rotation)) {
+                pool->Preload(Decal, 1);
+                pool->TemplateRotation(Decal, rotation);
+            }
+            GameObject* decal = pool->Spawn(Decal, p + Vector3(0.0f, DECAL_LIFT, 0.0f), rotation);
             if (!decal) return;
             engine::Transform* t = decal->GetTransform();
             const bool onFinish = part && part->GetGameObject()->CompareTag(FINISH_TAG);
-            t->SetPosition(p + Vector3(0.0f, DECAL_LIFT, 0.0f));
             t->SetLocalScale(t->LocalScale() * DecalScale * (onFinish ? 1.0f : SEGMENT_DECAL_FACTOR));
             // The mark turns and falls with the part it lies on.
             if (part) t->SetParent(part, true);

@@ -189,6 +189,13 @@ bool ObjectPool::Owns(const GameObject* go) const {
     return MemberOf(go) != nullptr && !go->IsDestroying();
 }
 
+bool ObjectPool::TemplateRotation(const Prefab& prefab, Quaternion& rotation) const {
+    const int gi = FindGroup(prefab);
+    if (gi < 0 || !groups[static_cast<size_t>(gi)].poseKnown) return false;
+    rotation = groups[static_cast<size_t>(gi)].localRotation;
+    return true;
+}
+
 int ObjectPool::IdleCount(const Prefab& prefab) const {
     const int gi = FindGroup(prefab);
     if (gi < 0) return 0;

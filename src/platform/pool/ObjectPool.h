@@ -54,6 +54,9 @@ public:
     int IdleCount(const Prefab& prefab) const;
     int TotalCount(const Prefab& prefab) const;
 
+    // The template's own local rotation, as its copies are built; false until a copy was made.
+    bool TemplateRotation(const Prefab& prefab, Quaternion& rotation) const;
+
     // The inactive object under which copies without a preload parent wait.
     Transform* Holder();
 
