@@ -26,7 +26,9 @@
 #include "scene/JsonData.h"
 #include "scene/LevelData.h"
 #include "shop/WinningSpreePanel.h"
+#include "skins/ModelSelectorBehaviour.h"
 #include "skins/SkinsManager.h"
+#include "tower/DestroyManager.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
@@ -217,7 +219,8 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.audio = scene.CreateGameObject("Audio Manager")->AddComponent<AudioManager>();
     o.haptics = scene.CreateGameObject("Haptic Manager")->AddComponent<HapticManager>();
     o.skins = scene.CreateGameObject("Skins Manager")->AddComponent<SkinsManager>();
-    o.skins->MutableSkins() = DefaultSkins();
+    if (options.loadData) o.skins->MutableSkins() = LoadSkinFiles();
+    if (o.skins->Skins().empty()) o.skins->MutableSkins() = DefaultSkins();
     o.skins->_lerpTime = 1.5f;
 
     o.fever = scene.CreateGameObject("Perfect Manager")->AddComponent<PerfectManager>();
@@ -225,7 +228,9 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     engine::Transform* jumpingObject = nullptr;
     if (options.buildBall) {
-        BallObjects ball = BuildBall(scene, options.loadData ? BallSettings::Load() : BallSettings());
+        const BallSettings ballSettings = options.loadData ? BallSettings::Load() : BallSettings();
+        BallObjects ball = BuildBall(scene, ballSettings);
+        o.ballLook = DressBall(scene, ball, ballSettings.ModelRadius);
         o.ball = ball.ball;
         o.breaker = ball.breaker;
         jumpingObject = ball.jumpingObject;
@@ -250,7 +255,16 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         t.target = o.ball->GetTransform();
         t.deletionParent = targetObject->GetTransform();
         o.tower = BuildTower(scene, t);
+        // Cut pieces go once the ball has left them behind.
+        scene.CreateGameObject("Destroy Manager")->AddComponent<DestroyManager>()->DeletionPoint =
+            o.tower.deletionPoint;
     }
+    if (ModelSelectorBehaviour* selector = o.ballLook.modelSelector) {
+        selector->CameraTarget = o.cameraTarget;
+        selector->GenerationManager = o.tower.generation;
+        if (selector->SphereObject) selector->SetGenManagerAndCameraTarget(selector->SphereObject);
+    }
+    o.fever->DestroyAnimationPrefab = DestroyAnimationTemplate();
 
     // The interface: panels before the run controller, which finds them when it wakes.
     o.canvas = scene.CreateGameObject("Canvas");
@@ -285,6 +299,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.finishCamera->SetActive(false);
     o.newFinishCamera = scene.CreateGameObject("New Finish Camera");
     o.newFinishCamera->SetActive(false);
+    o.look = BuildLook(scene, targetObject->GetTransform(), o.finishCamera, o.newFinishCamera);
     o.gradient = scene.CreateGameObject("Gradient");
     o.gradient->SetActive(false);
     GameObject* positive = MakeParticles(scene, "Positive Die Particles", Color(1.0f, 1.0f, 1.0f, 1.0f), 24);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "scene/SceneLook.h"
 #include "scene/TowerTemplates.h"
 #include "skins/Skin.h"
 
@@ -87,9 +88,13 @@ struct GameSceneObjects {
     engine::GameObject* finishCamera = nullptr;
     engine::GameObject* newFinishCamera = nullptr;
     engine::GameObject* gradient = nullptr;
+    // What makes it visible: the camera rig, light and fog, and the ball's look.
+    LookObjects look;
+    BallLook ballLook;
 };
 
-// The skins used when no skin file is there: a small set of coherent palettes.
+// The skins used when the skin files under assets/skins/ cannot be read: a small set of
+// coherent palettes.
 std::vector<SkinPtr> DefaultSkins();
 
 // Builds the whole game into `scene` inside one build scope, so that every component wakes

@@ -14,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "scene/SceneLook.h"
 #include "scene/TowerData.h"
 #include "tower/CentreCylinderBehaviour.h"
 #include "tower/FinishBehaviour.h"
@@ -128,6 +129,8 @@ GameObject* Pickup(Scene& scene, Transform* group, const char* pivotName, const 
     static const auto diamondMesh = engine::Mesh::Sphere(0.28f, 6, 4);
     static const auto powerupMesh = engine::Mesh::Box(Vector3(0.45f, 0.45f, 0.45f));
     AddMesh(pickup, diamond ? diamondMesh : powerupMesh, diamond ? DiamondMaterial() : PowerupMaterial());
+    // Crystals keep their own colour; a powerup glows in the fever colour it gives.
+    if (!diamond) AddMeshSetter(pickup, SkinColorType::Perfect);
     auto* collider = pickup->AddComponent<engine::SphereCollider>();
     collider->SetRadius(0.4f);
     collider->SetIsTrigger(true);
@@ -269,6 +272,7 @@ const engine::Prefab& FinishTemplate() {
 
             GameObject* main = scene.CreateGameObject("Main Part", rt);
             AddMesh(main, FinishDisc(), FinishMaterial());
+            AddMeshSetter(main, SkinColorType::DefaultTower);
             finish->MainPart = main;
 
             GameObject* solid = scene.CreateGameObject("Finish Collider", rt);
@@ -298,6 +302,7 @@ const engine::Prefab& FinishTemplate() {
                 G::BALL_LANE_RADIUS - 0.45f, G::BALL_LANE_RADIUS + 0.45f, 0.0f, 360.0f, 0.1f, 48);
             button->GetTransform()->SetLocalPosition(Vector3(0, half + 0.05f, 0));
             AddMesh(button, buttonMesh, ButtonMaterial());
+            AddMeshSetter(button, SkinColorType::Ball);
             auto* trigger = button->AddComponent<engine::BoxCollider>();
             trigger->SetSize(Vector3(2 * G::FINISH_OUTER_RADIUS, 0.6f, 2 * G::FINISH_OUTER_RADIUS));
             trigger->SetCenter(Vector3(0, 0.3f, 0));
@@ -314,6 +319,7 @@ const engine::Prefab& FinishTemplate() {
                 piece->GetTransform()->SetLocalRotation(
                     engine::Quat::Euler(0.0f, 360.0f / G::FINISH_PIECES * static_cast<float>(i), 0.0f));
                 AddMesh(piece, pieceMesh, FinishMaterial());
+                AddMeshSetter(piece, SkinColorType::DefaultTower);
                 auto* c = piece->AddComponent<engine::MeshCollider>();
                 c->SetMesh(pieceCollision);
                 c->SetConvex(true);
@@ -340,6 +346,7 @@ const engine::Prefab& FinishTemplate() {
             ps->SetMaxParticles(64);
             particles->GetTransform()->SetLocalRotation(engine::Quat::Euler(-90.0f, 0.0f, 0.0f));
             particles->AddComponent<engine::ParticleSystemRenderer>();
+            particles->AddComponent<SkinColorSetterBehaviour>()->PSStartColorCT = SkinColorType::Ball;
             particles->SetActive(false);
             finish->FinishParticles = particles;
 
@@ -426,6 +433,7 @@ TowerScene BuildTower(Scene& scene, const TowerBuildOptions& options) {
     GameObject* cylinder = scene.CreateGameObject("Cylinder");
     static const auto cylinderMesh = engine::Mesh::Cylinder(0.5f, 2.0f, 32);
     AddMesh(cylinder, cylinderMesh, CylinderMaterial());
+    AddMeshSetter(cylinder, SkinColorType::DefaultTower);
     cylinder->GetTransform()->SetLocalScale(
         Vector3(2.0f * G::CYLINDER_RADIUS, G::CYLINDER_HALF_HEIGHT, 2.0f * G::CYLINDER_RADIUS));
     tower.cylinder = cylinder->GetTransform();

@@ -1,0 +1,111 @@
+// `vornak shot`: the game played by the bot on an offscreen window with a fixed 1/60 s step,
+// writing a PNG every K frames. The same seed and options give the same pictures.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Bot.h"
+#include "app/Options.h"
+#include "app/ProgramSetup.h"
+#include "app/ShotRun.h"
+#include "platform/core/Engine.h"
+#include "platform/host/MainLoop.h"
+#include "platform/host/SdlHost.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screenshot.h"
+#include "scene/GameScene.h"
+
+namespace vornak::app {
+
+ShotResult RunShots(const ShotSettings& s) {
+    ShotResult result;
+    std::error_code ec;
+    std::filesystem::create_directories(s.outDir, ec);
+    if (ec) {
+        result.error = "cannot create the folder '" + s.outDir + "': " + ec.message();
+        return result;
+    }
+    // Pictures need no display: draw offscreen unless the caller chose a video driver.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::SdlHost host;
+    engine::HostConfig config;
+    config.Width = s.width;
+    config.Height = s.height;
+    config.Hidden = true;
+    config.Resizable = false;
+    if (!host.Start(config) || !host.HasGraphics()) {
+        host.Shutdown();
+        result.error = "no OpenGL ES 3.0 context could be made";
+        result.noGraphics = true;
+        return result;
+    }
+
+    engine::Time::Reset();
+    engine::Input::Reset();
+    {
+        engine::Scene scene;
+        scene::GameSceneOptions options;
+        options.seed = s.seed;
+        options.ads = s.ads;
+        options.cohort = s.cohort;
+        scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        if (s.bot) {
+            engine::Scene::BuildScope build(scene);
+            Bot* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
+            bot->Skill = s.skill;
+            bot->Seed = s.seed;
+            bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+        }
+        if (s.onBuilt) s.onBuilt(scene, objects);
+
+        engine::MainLoop loop(host, scene);
+        engine::LoopOptions loopOptions;
+        loopOptions.FixedDeltaTime = 1.0 / 60.0;
+        loopOptions.MaxFrames = s.frames;
+        const int w = host.DrawableWidth(), h = host.DrawableHeight();
+        loopOptions.AfterRender = [&](long frame) {
+            if (s.every <= 0 || frame % s.every != 0) return;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
+            const std::string path = (std::filesystem::path(s.outDir) / name).string();
+            if (engine::Screenshot::Capture(path, w, h))
+                result.files.push_back(path);
+            else
+                result.error = "could not write '" + path + "'";
+            if (s.onPicture) s.onPicture(frame, path);
+        };
+        result.frames = loop.Run(loopOptions);
+    }
+    engine::Input::Reset();
+    host.Shutdown();
+    result.ok = result.error.empty();
+    return result;
+}
+
+int RunShot(const Options& o) {
+    // Pictures come from a fresh game unless a save folder was asked for.
+    if (!o.dataDir.empty() && !OpenStore(o)) return 1;
+    if (!o.screen.empty())
+        std::fprintf(stderr, "vornak: --screen is not supported; taking the regular pictures of play\n");
+    ShotSettings s;
+    s.frames = o.frames > 0 ? o.frames : 600;
+    s.every = o.every;
+    s.outDir = o.outDir;
+    s.width = o.width;
+    s.height = o.height;
+    s.seed = o.seed;
+    s.skill = o.skill;
+    s.ads = o.ads;
+    s.cohort = o.cohort;
+    ShotResult r = RunShots(s);
+    if (!r.ok) {
+        std::fprintf(stderr, "vornak: %s\n", r.error.c_str());
+        return 1;
+    }
+    std::printf("%zu picture(s) of %ld frame(s) written to %s\n", r.files.size(), r.frames, s.outDir.c_str());
+    return 0;
+}
+
+}  // namespace vornak::app

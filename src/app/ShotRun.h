@@ -1,0 +1,46 @@
+#pragma once
+// The screenshot run behind `vornak shot`, shared with the tests that look at its pictures.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vornak::engine {
+class Scene;
+}
+namespace vornak::scene {
+struct GameSceneObjects;
+}
+
+namespace vornak::app {
+
+struct ShotSettings {
+    long frames = 600;
+    // A picture after every `every`-th frame (frames count from 1).
+    int every = 60;
+    std::string outDir = "shots";
+    int width = 540, height = 960;
+    uint64_t seed = 1;
+    float skill = 1.0f;
+    bool bot = true;
+    std::string ads = "always";
+    std::string cohort;
+    // Called once the game is built, before the first frame (tests place things here).
+    std::function<void(engine::Scene&, scene::GameSceneObjects&)> onBuilt;
+    // Called after each picture is written, while its frame is still on the surface.
+    std::function<void(long frame, const std::string& path)> onPicture;
+};
+
+struct ShotResult {
+    bool ok = false;
+    // No GL context could be made (a machine without a usable GL driver).
+    bool noGraphics = false;
+    std::string error;
+    long frames = 0;
+    std::vector<std::string> files;
+};
+
+ShotResult RunShots(const ShotSettings& settings);
+
+}  // namespace vornak::app
