@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -20,7 +21,54 @@ void Image::SetSprite(std::string_view resourcePath) {
     std::shared_ptr<engine::Sprite> s;
     if (!resourcePath.empty()) s = UIResources::LoadSprite(resourcePath);
     SetSprite(std::move(s));
-    if (sprite) spritePath = resourcePath;
+    if (sprite) {
+        spritePath = resourcePath;
+        SetSliceBorder(UIResources::SliceBorderOf(resourcePath));
+    }
+}
+
+void Image::SetSliceBorder(const Vector4& border) {
+    if (border == sliceBorder) return;
+    sliceBorder = glm::max(border, Vector4(0.0f));
+    SetVerticesDirty();
+}
+
+void Image::SetSliceScale(float s) {
+    s = std::max(0.0f, s);
+    if (s == sliceScale) return;
+    sliceScale = s;
+    SetVerticesDirty();
+}
+
+void Image::AddSliced(UIMesh& mesh, const Rect& r, const Vector2& uvMin, const Vector2& uvMax,
+                      const Color& c) {
+    const Vector4 rect = sprite->Rect();
+    const float texW = static_cast<float>(sprite->Texture()->Width());
+    const float texH = static_cast<float>(sprite->Texture()->Height());
+    // Borders in canvas units, shrunk together when the rectangle is smaller than both.
+    float l = sliceBorder.x * sliceScale, b = sliceBorder.y * sliceScale;
+    float rt = sliceBorder.z * sliceScale, t = sliceBorder.w * sliceScale;
+    if (l + rt > r.width && l + rt > 0) {
+        const float k = r.width / (l + rt);
+        l *= k;
+        rt *= k;
+    }
+    if (b + t > r.height && b + t > 0) {
+        const float k = r.height / (b + t);
+        b *= k;
+        t *= k;
+    }
+    const float xs[4] = {r.x, r.x + l, r.XMax() - rt, r.XMax()};
+    const float ys[4] = {r.y, r.y + b, r.YMax() - t, r.YMax()};
+    const float us[4] = {uvMin.x, uvMin.x + std::min(sliceBorder.x, rect.z) / texW,
+                         uvMax.x - std::min(sliceBorder.z, rect.z) / texW, uvMax.x};
+    const float vs[4] = {uvMin.y, uvMin.y + std::min(sliceBorder.y, rect.w) / texH,
+                         uvMax.y - std::min(sliceBorder.w, rect.w) / texH, uvMax.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            mesh.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, c);
+        }
 }
 
 void Image::SetType(Type t) {
@@ -86,7 +134,11 @@ void Image::OnPopulateMesh(UIMesh& mesh) {
     const Color white = Color::White();
     mesh.UseTexture(MainTexture());
 
-    if (type == Type::Simple || fillAmount >= 1.0f) {
+    if (type == Type::Sliced && sprite && sliceBorder != Vector4(0.0f)) {
+        AddSliced(mesh, r, uvMin, uvMax, white);
+        return;
+    }
+    if (type != Type::Filled || fillAmount >= 1.0f) {
         if (preserveAspect && sprite && sprite->Rect().w > 0 && r.height > 0) {
             const float spriteRatio = sprite->Rect().z / sprite->Rect().w;
             const float rectRatio = r.width / r.height;

@@ -13,7 +13,8 @@ namespace vornak::engine {
 
 class Image : public Graphic {
 public:
-    enum class Type : int32_t { Simple = 0, Filled = 3 };
+    // Sliced: the sprite's border (corners and edges) keeps its size and the middle stretches.
+    enum class Type : int32_t { Simple = 0, Sliced = 1, Filled = 3 };
     enum class FillMethod : int32_t { Horizontal = 0, Vertical = 1, Radial360 = 4 };
     // Fill origins: Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial360: 0 bottom, 1 right, 2 top, 3 left.
@@ -43,6 +44,13 @@ public:
     bool PreserveAspect() const { return preserveAspect; }
     void SetPreserveAspect(bool p);
 
+    // Border of a sliced sprite in sprite pixels: left, bottom, right, top. Set from the
+    // resources for their shapes; drawn at SliceScale canvas units per sprite pixel.
+    const Vector4& SliceBorder() const { return sliceBorder; }
+    void SetSliceBorder(const Vector4& border);
+    float SliceScale() const { return sliceScale; }
+    void SetSliceScale(float s);
+
     // Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
 
@@ -54,6 +62,7 @@ protected:
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
+    void AddSliced(UIMesh& mesh, const Rect& r, const Vector2& uvMin, const Vector2& uvMax, const Color& c);
     void FillRadial(UIMesh& mesh, const Rect& r, const Vector2& uvMin, const Vector2& uvMax, const Color& c);
     std::shared_ptr<engine::Sprite> sprite;
     std::string spritePath;
@@ -63,6 +72,8 @@ private:
     bool fillClockwise = true;
     float fillAmount = 1.0f;
     bool preserveAspect = false;
+    Vector4 sliceBorder{0.0f};
+    float sliceScale = 1.0f;
 };
 
 }  // namespace vornak::engine

@@ -24,6 +24,7 @@ namespace {
 
 struct Registry {
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    std::map<std::string, Vector4, std::less<>> borders{{"UI/Rounded", Vector4(24.0f)}};
     std::string directory;
 };
 Registry& TheRegistry() {
@@ -63,10 +64,10 @@ std::shared_ptr<Sprite> BuiltIn(std::string_view path) {
         });
     if (path == "UI/Rounded")
         return Shape("UI/Rounded", 64, [](float x, float y) {
-            // A square with corners of radius 16.
-            const float qx = std::max(std::fabs(x - 32.0f) - 15.0f, 0.0f);
-            const float qy = std::max(std::fabs(y - 32.0f) - 15.0f, 0.0f);
-            return 16.0f - std::hypot(qx, qy);
+            // A square with corners of radius 24 (its slice border).
+            const float qx = std::max(std::fabs(x - 32.0f) - 7.0f, 0.0f);
+            const float qy = std::max(std::fabs(y - 32.0f) - 7.0f, 0.0f);
+            return 24.5f - std::hypot(qx, qy);
         });
     return nullptr;
 }
@@ -104,6 +105,16 @@ std::shared_ptr<Sprite> UIResources::LoadSprite(std::string_view path) {
     }
     r.sprites.emplace(std::string(path), s);
     return s;
+}
+
+Vector4 UIResources::SliceBorderOf(std::string_view path) {
+    const Registry& r = TheRegistry();
+    auto it = r.borders.find(path);
+    return it == r.borders.end() ? Vector4(0.0f) : it->second;
+}
+
+void UIResources::SetSliceBorder(std::string_view path, const Vector4& border) {
+    TheRegistry().borders[std::string(path)] = border;
 }
 
 void UIResources::RegisterSprite(std::string_view path, std::shared_ptr<Sprite> sprite) {

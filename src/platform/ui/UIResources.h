@@ -2,6 +2,7 @@
 // Sprites by resource path for the interface. A path names a registered sprite, one of the
 // toolkit's generated shapes ("UI/Circle", "UI/Ring", "UI/Rounded"), or a PNG file below the
 // assets folder ("Icons/Star" reads assets/Icons/Star.png). Sprites are loaded once and kept.
+// "UI/Rounded" comes with a slice border, for buttons and panels of any size.
 
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ class UIResources {
 public:
     // The sprite of a path, or null (with a warning) when there is none.
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+    // The slice border (left, bottom, right, top, in sprite pixels) of a path's sprite; zero
+    // when it has none.
+    static Vector4 SliceBorderOf(std::string_view path);
+    static void SetSliceBorder(std::string_view path, const Vector4& border);
     // Makes a sprite known under a path (replacing an earlier one).
     static void RegisterSprite(std::string_view path, std::shared_ptr<Sprite> sprite);
     // Folder searched for image files; defaults to the assets folder beside the program, else

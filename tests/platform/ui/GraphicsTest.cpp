@@ -117,6 +117,31 @@ TEST_F(UIImage, RadialFillSweepsFromItsOriginInTheChosenDirection) {
     }
 }
 
+TEST_F(UIImage, SlicedSpriteKeepsItsCornersAtAnySize) {
+    Image* img = MakeImage("Panel", nullptr, {0.5f, 0.5f}, {300, 100});
+    img->SetSprite("UI/Rounded");
+    img->SetType(Image::Type::Sliced);
+    ASSERT_EQ(img->SliceBorder(), Vector4(24.0f));
+    const UIMesh& m = img->GetMesh();
+    ASSERT_EQ(m.vertices.size(), 9u * 4u);
+    // The first quad is the bottom-left corner: 24 units and 24 texels of the 64-texel sprite.
+    ExpectNear({m.vertices[0].position.x, m.vertices[0].position.y}, {-150, -50});
+    ExpectNear({m.vertices[2].position.x, m.vertices[2].position.y}, {-126, -26});
+    ExpectNear(m.vertices[2].uv, {24.0f / 64.0f, 24.0f / 64.0f});
+    EXPECT_NEAR(Facts(m).area, 300 * 100, 1e-2f);
+    // Smaller than its borders: they shrink together and the middle vanishes.
+    img->GetRectTransform()->SetSizeDelta({30, 30});
+    Layout();
+    const UIMesh& small = img->GetMesh();
+    EXPECT_EQ(small.vertices.size(), 4u * 4u);
+    EXPECT_NEAR(Facts(small).area, 30 * 30, 1e-2f);
+    // Twice the scale, twice the corner.
+    img->GetRectTransform()->SetSizeDelta({300, 100});
+    Layout();
+    img->SetSliceScale(2);
+    ExpectNear({img->GetMesh().vertices[2].position.x, img->GetMesh().vertices[2].position.y}, {-102, -2});
+}
+
 // ---- text ----
 
 TEST(Utf8, DecodesCharactersAndReplacesBrokenSequences) {
