@@ -52,6 +52,19 @@ TEST_F(SegmentBehaviourTest, TemplatesCycleLevelByLevelAmongTheEligibleOnes) {
     EXPECT_EQ(segments->GetActiveSegment(0).Segment.Name, "M");
 }
 
+TEST_F(SegmentBehaviourTest, ManagerPreloadsTheActiveTemplateAndSetsTheWholeTowerDistance) {
+    Build();
+    StepFrames(2);  // the session awake picked the active template
+    ASSERT_TRUE(segments->ActiveSegment.Segment);
+    segments->CreateSegmentsPool();
+    EXPECT_GE(ObjectPool::Of(*scene).TotalCount(segments->ActiveSegment.Segment),
+              SegmentsManager::SEGMENTS_POOL_SIZE);
+    segments->SetWholeTowerAtOnce(true);
+    EXPECT_FLOAT_EQ(tower.generation->spawnDistance, 500.0f);
+    segments->SetWholeTowerAtOnce(false);
+    EXPECT_FLOAT_EQ(tower.generation->spawnDistance, 24.0f);
+}
+
 TEST_F(SegmentBehaviourTest, NewTemplatesFollowTheClassicOnesAfterCreation) {
     Build();
     std::vector<std::string> names;

@@ -1,7 +1,7 @@
 // A whole tower as the game generates it, level after level and model after model: every ring
 // leaves a way through, and the picture of the tower is the same for the same seed.
 
-#include <regex>
+#include <cstdio>
 
 #include "tower/TowerDump.h"
 #include "tower/TowerFixture.h"
@@ -93,13 +93,27 @@ TEST_F(TowerGenerationTest, DumpListsTheRingsOfTheLevelAndIsTheSameForTheSameSee
     EXPECT_EQ(Dump(11), a);
     EXPECT_NE(a.find("tower: level 1 height 90.0"), std::string::npos) << a;
     EXPECT_NE(a.find("start  y="), std::string::npos);
-    const std::regex ring(
-        R"(ring +(\d+) y= *(-?[0-9.]+) template=(.+) slices= *(\d+) parts=([GX]+) diamonds=(\d) powerup=(yes|no))");
     int count = 0;
-    for (std::sregex_iterator it(a.begin(), a.end(), ring), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        EXPECT_EQ(std::stoi(m[1]), count);
-        EXPECT_EQ(static_cast<int>(m[5].length()), std::stoi(m[4])) << m[0];
+    size_t at = 0;
+    while ((at = a.find("ring ", at)) != std::string::npos) {
+        const size_t eol = a.find('\n', at);
+        const std::string line = a.substr(at, eol - at);
+        at = eol;
+        int index = -1, slices = -1, diamonds = -1;
+        float y = 0.0f;
+        char parts[64] = {}, powerup[8] = {};
+        const size_t t = line.find(" slices=");
+        ASSERT_NE(t, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "ring %d y=%f", &index, &y), 2) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + t, " slices=%d parts=%63s diamonds=%d powerup=%7s", &slices,
+                              parts, &diamonds, powerup),
+                  4)
+            << line;
+        EXPECT_EQ(index, count);
+        EXPECT_LT(y, 0.0f);
+        EXPECT_EQ(static_cast<int>(std::string(parts).size()), slices) << line;
+        EXPECT_EQ(std::string(parts).find_first_not_of("GX"), std::string::npos) << line;
+        EXPECT_TRUE(std::string(powerup) == "yes" || std::string(powerup) == "no") << line;
         ++count;
     }
     EXPECT_GT(count, 5);
