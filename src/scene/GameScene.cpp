@@ -27,6 +27,7 @@
 #include "scene/LevelData.h"
 #include "shop/WinningSpreePanel.h"
 #include "skins/ModelSelectorBehaviour.h"
+#include "skins/SkinSelectorBehaviour.h"
 #include "skins/SkinsManager.h"
 #include "tower/DestroyManager.h"
 #include "tower/generation/GenerationManager.h"
@@ -300,6 +301,8 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.newFinishCamera = scene.CreateGameObject("New Finish Camera");
     o.newFinishCamera->SetActive(false);
     o.look = BuildLook(scene, targetObject->GetTransform(), o.finishCamera, o.newFinishCamera);
+    // The skins at hand in the developer overlay.
+    SkinSelectorBehaviour::Create(scene);
     o.gradient = scene.CreateGameObject("Gradient");
     o.gradient->SetActive(false);
     GameObject* positive = MakeParticles(scene, "Positive Die Particles", Color(1.0f, 1.0f, 1.0f, 1.0f), 24);

@@ -1,6 +1,9 @@
 #include "skins/SkinSelectorBehaviour.h"
 
+#include <imgui.h>
+
 #include "platform/devtools/DevDropdown.h"
+#include "platform/devtools/DevOverlay.h"
 #include "skins/SkinsManager.h"
 #include "skins/SkinsSerializeManager.h"
 
@@ -18,6 +21,48 @@ void SkinSelectorBehaviour::OnDestroy() {
     subscribed = false;
     if (SkinsManager* skins = SkinsManager::Instance())
         skins->OnSkinChange.Remove<&SkinSelectorBehaviour::OnSkinChange>(this);
+}
+
+void SkinSelectorBehaviour::OnEnable() {
+    panel = engine::DevOverlay::AddPanel("Skins", [this] { DrawPanel(); });
+}
+
+void SkinSelectorBehaviour::OnDisable() {
+    engine::DevOverlay::RemovePanel(panel);
+    panel = 0;
+}
+
+void SkinSelectorBehaviour::DrawPanel() {
+    engine::DevDropdown* dropdown = SkinsDropdown.Get();
+    if (!dropdown) return;
+    const int current = dropdown->Value();
+    const char* preview = current >= 0 && current < static_cast<int>(dropdown->Options.size())
+                              ? dropdown->Options[current].c_str()
+                              : "";
+    if (ImGui::BeginCombo("Skin", preview)) {
+        for (int i = 0; i < static_cast<int>(dropdown->Options.size()); ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(dropdown->Options[i].c_str(), i == current)) dropdown->SetValue(i);
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    if (ImGui::Button("Previous")) OnPreviousSkinClick();
+    ImGui::SameLine();
+    if (ImGui::Button("Next")) OnNextSkinClick();
+}
+
+SkinSelectorBehaviour* SkinSelectorBehaviour::Create(engine::Scene& scene) {
+    engine::GameObject* go = scene.CreateGameObject("Skin Selector");
+    auto* dropdown = go->AddComponent<engine::DevDropdown>();
+    dropdown->Label = "Skin";
+    auto* selector = go->AddComponent<SkinSelectorBehaviour>();
+    selector->SkinsDropdown = dropdown;
+    engine::Ref<SkinSelectorBehaviour> ref = selector;
+    dropdown->OnValueChanged.Add([ref](int value) {
+        if (SkinSelectorBehaviour* s = ref.Get()) s->OnDropdownValueChange(value);
+    });
+    return selector;
 }
 
 void SkinSelectorBehaviour::Start() {
