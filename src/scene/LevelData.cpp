@@ -9,7 +9,7 @@ namespace vornak::scene {
 static constexpr const char* LEVELS_FILE = "levels/requirements.json";
 
 std::vector<LevelProgressRequirement> DefaultLevelRequirements() {
-    return {{1, 90.0f}, {4, 110.0f}, {8, 130.0f}, {13, 150.0f}, {20, 170.0f}, {30, 180.0f}};
+    return {{1, 250.0f}, {4, 290.0f}, {8, 330.0f}, {13, 380.0f}, {20, 430.0f}, {30, 480.0f}};
 }
 
 void ConfigureLevels(LevelManager& levels) {
