@@ -10,11 +10,32 @@ Gradient::Gradient(std::vector<GradientColorKey> c, std::vector<GradientAlphaKey
     SetKeys(std::move(c), std::move(a));
 }
 
+namespace {
+// Stable and in place: a gradient holds a handful of keys, and std::stable_sort would allocate a
+// scratch buffer on every call.
+template <typename K>
+void SortByTime(std::vector<K>& keys) {
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const K key = keys[i];
+        size_t j = i;
+        for (; j > 0 && key.time < keys[j - 1].time; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
+}
+}  // namespace
+
 void Gradient::SetKeys(std::vector<GradientColorKey> c, std::vector<GradientAlphaKey> a) {
     colorKeys = std::move(c);
     alphaKeys = std::move(a);
-    std::stable_sort(colorKeys.begin(), colorKeys.end(), [](auto& x, auto& y) { return x.time < y.time; });
-    std::stable_sort(alphaKeys.begin(), alphaKeys.end(), [](auto& x, auto& y) { return x.time < y.time; });
+    SortByTime(colorKeys);
+    SortByTime(alphaKeys);
+}
+
+void Gradient::SetKeys(std::initializer_list<GradientColorKey> c, std::initializer_list<GradientAlphaKey> a) {
+    colorKeys.assign(c.begin(), c.end());
+    alphaKeys.assign(a.begin(), a.end());
+    SortByTime(colorKeys);
+    SortByTime(alphaKeys);
 }
 
 namespace {
@@ -39,9 +60,9 @@ V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get
 
 Color Gradient::Evaluate(float t) const {
     Color rgb = Sample<GradientColorKey, Color>(colorKeys, t, Mode, Color::White(),
-                                                 [](const GradientColorKey& k) { return k.color; });
+                                                [](const GradientColorKey& k) { return k.color; });
     float a = Sample<GradientAlphaKey, float>(alphaKeys, t, Mode, 1.0f,
-                                               [](const GradientAlphaKey& k) { return k.alpha; });
+                                              [](const GradientAlphaKey& k) { return k.alpha; });
     return {rgb.r, rgb.g, rgb.b, a};
 }
 
@@ -49,9 +70,11 @@ bool Gradient::operator==(const Gradient& o) const {
     if (Mode != o.Mode || colorKeys.size() != o.colorKeys.size() || alphaKeys.size() != o.alphaKeys.size())
         return false;
     for (size_t i = 0; i < colorKeys.size(); ++i)
-        if (!(colorKeys[i].color == o.colorKeys[i].color) || colorKeys[i].time != o.colorKeys[i].time) return false;
+        if (!(colorKeys[i].color == o.colorKeys[i].color) || colorKeys[i].time != o.colorKeys[i].time)
+            return false;
     for (size_t i = 0; i < alphaKeys.size(); ++i)
-        if (alphaKeys[i].alpha != o.alphaKeys[i].alpha || alphaKeys[i].time != o.alphaKeys[i].time) return false;
+        if (alphaKeys[i].alpha != o.alphaKeys[i].alpha || alphaKeys[i].time != o.alphaKeys[i].time)
+            return false;
     return true;
 }
 

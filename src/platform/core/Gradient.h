@@ -1,6 +1,7 @@
 #pragma once
 // Colour over 0..1 from colour keys and alpha keys, blended linearly or held (Fixed).
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -25,6 +26,10 @@ public:
 
     Color Evaluate(float time) const;
     void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+    // Copies into the keys already held, so recolouring every frame (trails, fades) reuses their
+    // storage instead of allocating.
+    void SetKeys(std::initializer_list<GradientColorKey> colors,
+                 std::initializer_list<GradientAlphaKey> alphas);
     const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys; }
     const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys; }
     GradientMode Mode = GradientMode::Blend;
