@@ -84,12 +84,16 @@ void BenchLevels(int levels) {
 #if defined(__SANITIZE_ADDRESS__)
     std::printf("allocations: not counted in sanitizer builds (worst frame %ld)\n", worstFrame);
 #else
+    // The frame that completes the level rebuilds the tower for the next one; it is reported on
+    // its own so that the cost of ordinary play frames stays visible.
+    const uint64_t playAllocs = allocs - worstAllocs;
+    const long playFrames = counted > 0 ? counted - 1 : 0;
     std::printf(
-        "allocations after %ld warm-up frames: %llu over %ld frames (%.2f per frame; worst frame %ld with "
-        "%llu)\n",
-        WARM, static_cast<unsigned long long>(allocs), counted,
-        counted ? static_cast<double>(allocs) / static_cast<double>(counted) : 0.0, worstFrame,
-        static_cast<unsigned long long>(worstAllocs));
+        "allocations after %ld warm-up frames: %llu over %ld frames; the level-change frame %ld: %llu; "
+        "the other frames: %llu (%.2f per frame)\n",
+        WARM, static_cast<unsigned long long>(allocs), counted, worstFrame,
+        static_cast<unsigned long long>(worstAllocs), static_cast<unsigned long long>(playAllocs),
+        playFrames ? static_cast<double>(playAllocs) / static_cast<double>(playFrames) : 0.0);
 #endif
     Input::Reset();
 }
