@@ -19,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdk/PublisherSdk.h"
+#include "platform/ui/UIResources.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraTargetBehaviour.h"
 #include "presentation/HapticManager.h"
@@ -28,6 +29,7 @@
 #include "shop/WinningSpreePanel.h"
 #include "skins/ModelSelectorBehaviour.h"
 #include "skins/SkinSelectorBehaviour.h"
+#include "skins/SkinSpriteResolver.h"
 #include "skins/SkinsManager.h"
 #include "tower/DestroyManager.h"
 #include "tower/generation/GenerationManager.h"
@@ -204,6 +206,8 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     engine::PublisherSdk::SetRewardedOutcome(options.rewardedEarned);
     if (!options.cohort.empty()) engine::PublisherSdk::SetPlayerCohort(options.cohort);
 
+    // Skin images are sprites of the interface's resources.
+    SetSkinSpriteLoader([](const SpriteRef& r) { return engine::UIResources::LoadSprite(r.Path); });
     Scene::BuildScope build(scene);
     engine::PanelManager::Of(scene);
 
