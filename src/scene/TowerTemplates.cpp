@@ -16,6 +16,7 @@
 #include "platform/render/Shader.h"
 #include "scene/SceneLook.h"
 #include "scene/TowerData.h"
+#include "skins/SkinColorSetterBehaviour.h"
 #include "tower/CentreCylinderBehaviour.h"
 #include "tower/FinishBehaviour.h"
 #include "tower/FinishButtonBehaviour.h"
@@ -155,8 +156,9 @@ GameObject* BuildRing(Scene& scene, Transform* parent, const RingShape& shape, c
         collider->SetMesh(meshes.collision);
         collider->SetIsTrigger(true);
         slice->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
-        // The slot of the slice's skin colour setter is the slice object itself (see
-        // PercussionBehaviour::skinColorSetter).
+        // The slice's colours come per renderer from its gradient; the setter only keeps the
+        // shared material in step, so it follows skin changes at once instead of every blend step.
+        AddMeshSetter(slice, SkinColorType::DefaultTower, SkinChangeType::Normal);
         slice->AddComponent<PercussionBehaviour>();
     }
     root->AddComponent<TowerPartBehaviour>();

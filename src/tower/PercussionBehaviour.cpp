@@ -14,6 +14,7 @@
 #include "platform/render/Shader.h"
 #include "platform/tween/TweenManager.h"
 #include "skins/Skin.h"
+#include "skins/SkinColorSetterBehaviour.h"
 #include "skins/SkinsManager.h"
 #include "tower/SegmentsManager.h"
 
@@ -47,7 +48,9 @@ float BlockAlpha() {
 void PercussionBehaviour::Awake() {
     thisMeshRenderer = GetComponent<engine::MeshRenderer>();
     propBlock.Clear();
-    ColorType = SkinColorType::DefaultTower;
+    skinColorSetter = GetComponent<SkinColorSetterBehaviour>();
+    if (skinColorSetter) skinColorSetter->IsActive = true;
+    SetColorType(SkinColorType::DefaultTower);
 
     thisRigidbody = GetComponent<engine::Rigidbody>();
     if (!thisRigidbody) thisRigidbody = GetGameObject()->AddComponent<engine::Rigidbody>();
@@ -65,8 +68,20 @@ void PercussionBehaviour::Awake() {
     if (defaultLayerMask < 0) defaultLayerMask = 0;
 }
 
+void PercussionBehaviour::SetColorType(SkinColorType type) {
+    ColorType = type;
+    if (skinColorSetter) skinColorSetter->MeshCT = type;
+}
+
+bool PercussionBehaviour::IsObstacle() const {
+    return (skinColorSetter ? skinColorSetter->MeshCT : ColorType) == SkinColorType::Obstacle;
+}
+
 void PercussionBehaviour::Start() {
     if (!GetTransform()->Parent()) return;
+    if (skinColorSetter)
+        if (const SkinsManager* skins = SkinsManager::Instance(); skins && skins->ActiveSkin())
+            skinColorSetter->ChangeSkin(skins->ActiveSkin());
     if (!IsObstacle()) ChangeColor();
     Subscribe();
 }
@@ -117,7 +132,7 @@ Color PercussionBehaviour::TowerColor() const {
 }
 
 void PercussionBehaviour::MakeGood() {
-    ColorType = SkinColorType::DefaultTower;
+    SetColorType(SkinColorType::DefaultTower);
     Color base = TowerColor();
     base.a = BlockAlpha();
     const VornakManager* vm = VornakManager::Instance();
@@ -130,7 +145,7 @@ void PercussionBehaviour::MakeGood() {
 }
 
 void PercussionBehaviour::MakeBad() {
-    ColorType = SkinColorType::Obstacle;
+    SetColorType(SkinColorType::Obstacle);
     const SkinsManager* skins = SkinsManager::Instance();
     const Color color = (skins && skins->ActiveSkin())
                             ? skins->ActiveSkin()->GetColor(SkinColorType::Obstacle)
@@ -142,7 +157,7 @@ void PercussionBehaviour::MakeBad() {
 }
 
 void PercussionBehaviour::ChangeColor() {
-    if (ColorType == SkinColorType::Obstacle) return;
+    if (IsObstacle()) return;
     Color base = TowerColor();
     base.a = BlockAlpha();
     propBlock.SetColor(BaseColorId(), base);

@@ -25,8 +25,9 @@ namespace vornak {
 
 class PercussionBehaviour : public engine::Behaviour {
 public:
-    // The slice's skin colour setter sits on the slice object; until it is part of the build the
-    // slice keeps the setter's colour role itself (ColorType), which is what tells good from bad.
+    // The slice's skin colour setter, on the slice object; its colour role tells good
+    // (DefaultTower) from bad (Obstacle). ColorType mirrors that role, and is the role itself for
+    // a slice built without a setter.
     SkinColorSetterBehaviour* skinColorSetter = nullptr;
     SkinColorType ColorType = SkinColorType::DefaultTower;
 
@@ -50,7 +51,7 @@ public:
     void OnSpawn();
     void OnDespawn();
 
-    bool IsObstacle() const { return ColorType == SkinColorType::Obstacle; }
+    bool IsObstacle() const;
     // The tower colour of this slice at its height (the level's gradient, top to bottom).
     engine::Color TowerColor() const;
 
@@ -62,6 +63,7 @@ private:
     void AddExplosionForce();
     void OnSkinChange(const std::shared_ptr<Skin>& skin);
     void Unsubscribe();
+    void SetColorType(SkinColorType type);
     bool subscribed = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "skins/SkinColorSetterBehaviour.h"
 #include "tower/CentreCylinderBehaviour.h"
 #include "tower/TowerFixture.h"
 #include "tower/TowerPartBehaviour.h"
@@ -53,6 +54,10 @@ TEST_F(TowerPartBehaviourTest, GoodSlicesTakeTheLevelGradientAndBadOnesTheObstac
     ExpectColor(Emission(bad), OBSTACLE_COLOR / 4.0f, "bad emission");
     EXPECT_EQ(bad->GetGameObject()->Tag, "Obstacle");
     EXPECT_EQ(bad->ColorType, SkinColorType::Obstacle);
+    // The slices' skin colour setters carry the role.
+    ASSERT_NE(good->skinColorSetter, nullptr);
+    EXPECT_EQ(good->skinColorSetter->MeshCT, SkinColorType::DefaultTower);
+    EXPECT_EQ(bad->skinColorSetter->MeshCT, SkinColorType::Obstacle);
     EXPECT_EQ(bad->GetGameObject()->Layer, engine::LayerMask::NameToLayer("Jump Platform"));
 
     segments->IsTransparent = false;
