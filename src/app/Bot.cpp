@@ -34,6 +34,7 @@ float YawOf(const Transform* t) {
 
 void Bot::Start() {
     rng.Seed(Seed ^ 0xB07B07ull);
+    platformMask = LayerMask::GetMask("Jump Platform");
     if (Ball) lastBallY = Ball->Position().y;
 }
 
@@ -90,7 +91,6 @@ Bot::Seen Bot::LookDown(float ahead, float& distance) const {
     const Quaternion back = Quat::AngleAxis(-towerTurnRate * ahead, Vec::Up());
     Vector3 offset = ball - axis;
     offset.y = 0.0f;
-    const int mask = LayerMask::GetMask("Jump Platform");
     Seen seen = Seen::Nothing;
     distance = INFINITY;
     Vector3 side = glm::length(offset) > 1e-3f ? glm::normalize(glm::cross(Vec::Up(), offset)) : Vec::Right();
@@ -98,7 +98,8 @@ Bot::Seen Bot::LookDown(float ahead, float& distance) const {
         Vector3 origin = axis + back * (offset + side * s);
         origin.y = ball.y;
         RaycastHit hit;
-        if (!world->Raycast(origin, Vec::Down(), hit, LOOK_DEPTH, mask, QueryTriggerInteraction::Collide))
+        if (!world->Raycast(origin, Vec::Down(), hit, LOOK_DEPTH, platformMask,
+                            QueryTriggerInteraction::Collide))
             continue;
         if (!hit.collider) continue;
         GameObject* go = hit.collider->GetGameObject();

@@ -47,6 +47,7 @@ private:
     void TrackTowerTurn();
 
     engine::Rng rng;
+    int platformMask = 0;
     int fingerId = -1;
     long presses = 0;
     // Decisions reach the finger after the reaction time.

@@ -263,12 +263,12 @@ void CameraEditBehaviour::DrawPanel() {
 
 CameraEditBehaviour* CameraEditBehaviour::Create(engine::Scene& scene, engine::VirtualCamera* camera,
                                                  CameraTargetBehaviour* target) {
-    struct Spec {
+    struct SliderRange {
         const char* name;
         float min, max;
         engine::Ref<engine::DevSlider> CameraEditBehaviour::*slot;
     };
-    static const Spec SPECS[] = {
+    static const SliderRange SLIDERS[] = {
         {"Position X", -50.0f, 50.0f, &CameraEditBehaviour::PosXSlider},
         {"Position Y", -50.0f, 50.0f, &CameraEditBehaviour::PosYSlider},
         {"Position Z", -50.0f, 50.0f, &CameraEditBehaviour::PosZSlider},
@@ -283,17 +283,17 @@ CameraEditBehaviour* CameraEditBehaviour::Create(engine::Scene& scene, engine::V
     CameraEditBehaviour* edit = root->AddComponent<CameraEditBehaviour>();
     edit->CameraToEdit = camera;
     edit->CameraTarget = target;
-    for (const Spec& spec : SPECS) {
-        engine::GameObject* go = scene.CreateGameObject(spec.name, root->GetTransform());
+    for (const SliderRange& range : SLIDERS) {
+        engine::GameObject* go = scene.CreateGameObject(range.name, root->GetTransform());
         engine::DevSlider* slider = go->AddComponent<engine::DevSlider>();
-        slider->Label = spec.name;
-        slider->MinValue = spec.min;
-        slider->MaxValue = spec.max;
+        slider->Label = range.name;
+        slider->MinValue = range.min;
+        slider->MaxValue = range.max;
         engine::DevText* text = go->AddComponent<engine::DevText>();
         CameraSliderBehaviour* label = go->AddComponent<CameraSliderBehaviour>();
         label->ValueText = text;
         label->Slider = slider;
-        edit->*spec.slot = slider;
+        edit->*range.slot = slider;
     }
     return edit;
 }

@@ -7,4 +7,6 @@
 // allocations reachable, and any genuine leak inside a library keeps its module name, so
 // tools/lsan.supp can name it. Our own code is statically linked and unaffected.
 
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}

@@ -24,15 +24,25 @@ uint64_t mark = 0;
 }  // namespace
 
 namespace vornak::engine {
-uint64_t AllocCounter::Count() { return allocations.load(std::memory_order_relaxed); }
-uint64_t AllocCounter::SinceMark() { return Count() - mark; }
-void AllocCounter::Mark() { mark = Count(); }
+uint64_t AllocCounter::Count() {
+    return allocations.load(std::memory_order_relaxed);
+}
+uint64_t AllocCounter::SinceMark() {
+    return Count() - mark;
+}
+void AllocCounter::Mark() {
+    mark = Count();
+}
 }  // namespace vornak::engine
 
 // Sanitizer builds keep their own allocator so that they can check every access.
 #if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return CountedAlloc(size);
@@ -47,14 +57,34 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t al) { return CountedAlignedAlloc(size, al); }
-void* operator new[](std::size_t size, std::align_val_t al) { return CountedAlignedAlloc(size, al); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t al) {
+    return CountedAlignedAlloc(size, al);
+}
+void* operator new[](std::size_t size, std::align_val_t al) {
+    return CountedAlignedAlloc(size, al);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 #endif

@@ -27,6 +27,8 @@ void Behaviour::StopAllCoroutines() {
     if (GetScene()) GetScene()->StopRoutines(this);
 }
 
-int Behaviour::RunningCoroutineCount() const { return GetScene() ? GetScene()->CountRoutines(this) : 0; }
+int Behaviour::RunningCoroutineCount() const {
+    return GetScene() ? GetScene()->CountRoutines(this) : 0;
+}
 
 }  // namespace vornak::engine

@@ -7,12 +7,20 @@ namespace vornak::engine {
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return gameObject ? gameObject->GetTransform() : nullptr; }
-Scene* Component::GetScene() const { return gameObject ? gameObject->GetScene() : nullptr; }
+Transform* Component::GetTransform() const {
+    return gameObject ? gameObject->GetTransform() : nullptr;
+}
+Scene* Component::GetScene() const {
+    return gameObject ? gameObject->GetScene() : nullptr;
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled && gameObject && gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && gameObject && gameObject->ActiveInHierarchy();
+}
 
-bool Component::CompareTag(const char* tag) const { return gameObject && gameObject->Tag == tag; }
+bool Component::CompareTag(const char* tag) const {
+    return gameObject && gameObject->Tag == tag;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;

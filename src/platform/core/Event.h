@@ -62,7 +62,8 @@ public:
     // Subscribes a free callable; keep the token to remove it.
     EventToken Add(std::function<void(Args...)> fn) {
         EventToken t = ++lastToken;
-        handlers.push_back({nullptr, nullptr, t, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
+        handlers.push_back(
+            {nullptr, nullptr, t, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
         return t;
     }
     void Remove(EventToken token) {

@@ -23,15 +23,27 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
     if (level < ConsoleLevel()) return;
     switch (level) {
-        case LogLevel::Debug: spdlog::debug("{}", message); break;
-        case LogLevel::Info: spdlog::info("{}", message); break;
-        case LogLevel::Warning: spdlog::warn("{}", message); break;
-        case LogLevel::Error: spdlog::error("{}", message); break;
+        case LogLevel::Debug:
+            spdlog::debug("{}", message);
+            break;
+        case LogLevel::Info:
+            spdlog::info("{}", message);
+            break;
+        case LogLevel::Warning:
+            spdlog::warn("{}", message);
+            break;
+        case LogLevel::Error:
+            spdlog::error("{}", message);
+            break;
     }
 }
 
-const std::vector<std::string>& Log::Recent() { return RecentStore(); }
-void Log::ClearRecent() { RecentStore().clear(); }
+const std::vector<std::string>& Log::Recent() {
+    return RecentStore();
+}
+void Log::ClearRecent() {
+    RecentStore().clear();
+}
 void Log::SetConsoleLevel(LogLevel level) {
     ConsoleLevel() = level;
     spdlog::set_level(level == LogLevel::Debug ? spdlog::level::debug : spdlog::level::info);

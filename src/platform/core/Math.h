@@ -53,11 +53,21 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.401298e-45f;
 
-inline constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline constexpr int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline constexpr int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline constexpr float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline constexpr float InverseLerp(float a, float b, float v) {
     return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
 }
@@ -74,18 +84,28 @@ inline float DeltaAngle(float current, float target) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+inline float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }  // ties to even
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}  // ties to even
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
 inline float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
@@ -97,11 +117,21 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }  // namespace Mathf
 
 namespace Vec {
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-inline float Magnitude(const Vector3& v) { return glm::length(v); }
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
+inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+inline float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
 inline Vector3 Normalized(const Vector3& v) {
     float m = glm::length(v);
     return m > 1e-5f ? v / m : Vector3(0.0f);
@@ -120,21 +150,41 @@ inline Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
 // Unsigned angle in degrees between two directions.
 float Angle(const Vector3& from, const Vector3& to);
 float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
-inline constexpr Vector3 Up() { return {0, 1, 0}; }
-inline constexpr Vector3 Down() { return {0, -1, 0}; }
-inline constexpr Vector3 Right() { return {1, 0, 0}; }
-inline constexpr Vector3 Left() { return {-1, 0, 0}; }
-inline constexpr Vector3 Forward() { return {0, 0, 1}; }
-inline constexpr Vector3 Back() { return {0, 0, -1}; }
-inline constexpr Vector3 One() { return {1, 1, 1}; }
-inline constexpr Vector3 Zero() { return {0, 0, 0}; }
+inline constexpr Vector3 Up() {
+    return {0, 1, 0};
+}
+inline constexpr Vector3 Down() {
+    return {0, -1, 0};
+}
+inline constexpr Vector3 Right() {
+    return {1, 0, 0};
+}
+inline constexpr Vector3 Left() {
+    return {-1, 0, 0};
+}
+inline constexpr Vector3 Forward() {
+    return {0, 0, 1};
+}
+inline constexpr Vector3 Back() {
+    return {0, 0, -1};
+}
+inline constexpr Vector3 One() {
+    return {1, 1, 1};
+}
+inline constexpr Vector3 Zero() {
+    return {0, 0, 0};
+}
 }  // namespace Vec
 
 namespace Quat {
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 // Rotation by Euler angles in degrees, applied about Z, then X, then Y.
 Quaternion Euler(float x, float y, float z);
-inline Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
+inline Quaternion Euler(const Vector3& e) {
+    return Euler(e.x, e.y, e.z);
+}
 // Euler angles in degrees (each in 0..360) that Euler() turns back into q.
 Vector3 ToEuler(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
@@ -147,8 +197,12 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 // Angle in degrees between two rotations.
 float Angle(const Quaternion& a, const Quaternion& b);
-inline Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
-inline Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
+inline Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
+inline Vector3 Rotate(const Quaternion& q, const Vector3& v) {
+    return q * v;
+}
 }  // namespace Quat
 
 }  // namespace vornak::engine

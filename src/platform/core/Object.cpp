@@ -52,6 +52,8 @@ Object* Object::Resolve(ObjectId id) {
     return s.object;
 }
 
-size_t Object::LiveCount() { return TheTable().live; }
+size_t Object::LiveCount() {
+    return TheTable().live;
+}
 
 }  // namespace vornak::engine

@@ -10,7 +10,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+inline uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Rng::Seed(uint64_t seed) {
@@ -84,7 +86,9 @@ Quaternion Rng::Rotation() {
     return glm::normalize(Quaternion(b * std::cos(u3), a * std::sin(u2), a * std::cos(u2), b * std::sin(u3)));
 }
 
-Color Rng::ColorHSV() { return Color::HSVToRGB(Value(), Value(), Value()); }
+Color Rng::ColorHSV() {
+    return Color::HSVToRGB(Value(), Value(), Value());
+}
 
 Rng& Random::Shared() {
     static Rng shared(0x5EED);

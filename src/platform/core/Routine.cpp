@@ -22,7 +22,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         freeLists[cls] = b->next;
         return b;
     }
-    return ::operator new(cls * CLASS_SIZE);
+    return ::operator new(cls* CLASS_SIZE);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
@@ -80,8 +80,11 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
         case WaitKind::Realtime:
             t->until = Time::unscaledTimeAsDouble + seconds - Time::Tolerance(seconds);
             break;
-        case WaitKind::Until: t->predicate = std::move(predicate); break;
-        default: break;
+        case WaitKind::Until:
+            t->predicate = std::move(predicate);
+            break;
+        default:
+            break;
     }
 }
 

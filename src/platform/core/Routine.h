@@ -86,23 +86,36 @@ struct WaitAwaiter {
     WaitKind kind;
     float seconds = 0;
     std::function<bool()> predicate;
-    bool await_ready() const noexcept { return kind == WaitKind::Seconds && seconds <= 0 && false; }
+    // Always suspends: even a zero wait hands over to the scene and resumes in a later frame.
+    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
 };
 
 // Waits this many seconds of scaled game time (stretches with the global time scale).
-inline WaitAwaiter WaitSeconds(float seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline WaitAwaiter WaitSeconds(float seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 // Waits this many seconds of real time.
-inline WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::Realtime, seconds, {}}; }
+inline WaitAwaiter WaitRealtime(float seconds) {
+    return {WaitKind::Realtime, seconds, {}};
+}
 // Resumes in the next frame, after the updates.
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
 // Resumes at the end of this frame, after rendering.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
 // Resumes after the next physics step.
-inline WaitAwaiter WaitFixedUpdate() { return {WaitKind::FixedUpdate, 0, {}}; }
+inline WaitAwaiter WaitFixedUpdate() {
+    return {WaitKind::FixedUpdate, 0, {}};
+}
 // Resumes in the first frame in which the predicate holds.
-inline WaitAwaiter WaitUntil(std::function<bool()> p) { return {WaitKind::Until, 0, std::move(p)}; }
+inline WaitAwaiter WaitUntil(std::function<bool()> p) {
+    return {WaitKind::Until, 0, std::move(p)};
+}
 
 struct RoutineTask {
     Behaviour* owner = nullptr;

@@ -48,7 +48,9 @@ Scene::~Scene() {
     }
 }
 
-Scene* Scene::Current() { return currentScene; }
+Scene* Scene::Current() {
+    return currentScene;
+}
 
 void Scene::Register(GameObject* go) {
     go->scene = this;
@@ -316,9 +318,15 @@ void Scene::RunList(int which) {
         Component* c = l[i];
         if (!c || !c->started) continue;
         switch (which) {
-            case LIST_UPDATE: c->Update(); break;
-            case LIST_FIXED: c->FixedUpdate(); break;
-            default: c->LateUpdate(); break;
+            case LIST_UPDATE:
+                c->Update();
+                break;
+            case LIST_FIXED:
+                c->FixedUpdate();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
     }
 }
@@ -472,17 +480,26 @@ void Scene::ResumeRoutines(bool endOfFrame, bool fixed) {
         bool ready = false;
         const bool later = Time::frameCount > t->frameStarted;
         switch (t->wait) {
-            case WaitKind::EndOfFrame: ready = endOfFrame; break;
-            case WaitKind::FixedUpdate: ready = fixed; break;
-            case WaitKind::NextFrame: ready = !endOfFrame && !fixed && later; break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFrame;
+                break;
+            case WaitKind::FixedUpdate:
+                ready = fixed;
+                break;
+            case WaitKind::NextFrame:
+                ready = !endOfFrame && !fixed && later;
+                break;
             case WaitKind::Seconds:
                 ready = !endOfFrame && !fixed && later && Time::timeAsDouble >= t->until;
                 break;
             case WaitKind::Realtime:
                 ready = !endOfFrame && !fixed && later && Time::unscaledTimeAsDouble >= t->until;
                 break;
-            case WaitKind::Until: ready = !endOfFrame && !fixed && later && t->predicate && t->predicate(); break;
-            case WaitKind::None: break;
+            case WaitKind::Until:
+                ready = !endOfFrame && !fixed && later && t->predicate && t->predicate();
+                break;
+            case WaitKind::None:
+                break;
         }
         if (ready) ResumeTask(t);
     }

@@ -10,7 +10,11 @@ std::string& DataPath() {
 }
 }  // namespace
 
-const char* Application::PersistentDataPath() { return DataPath().c_str(); }
-void Application::SetPersistentDataPath(const char* path) { DataPath() = path ? path : "."; }
+const char* Application::PersistentDataPath() {
+    return DataPath().c_str();
+}
+void Application::SetPersistentDataPath(const char* path) {
+    DataPath() = path ? path : ".";
+}
 
 }  // namespace vornak::engine

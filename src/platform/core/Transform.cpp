@@ -52,7 +52,9 @@ const Matrix4& Transform::LocalToWorldMatrix() const {
     UpdateWorld();
     return world;
 }
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::Position() const {
     UpdateWorld();
