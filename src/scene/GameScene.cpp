@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include "scene/ui/Screens.h"
+
 #include <utility>
 
 #include "ball/PerfectManager.h"
@@ -19,6 +21,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdk/PublisherSdk.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIFactory.h"
 #include "platform/ui/UIResources.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraTargetBehaviour.h"
@@ -273,30 +277,18 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     // The interface: panels before the run controller, which finds them when it wakes.
     o.canvas = scene.CreateGameObject("Canvas");
+    o.canvas->AddComponent<engine::Canvas>();
     engine::Transform* ui = o.canvas->GetTransform();
     o.inputPanel = scene.CreateGameObject("Input Panel", ui)->AddComponent<InputPanel>();
-    o.startPanel = scene.CreateGameObject("Start Panel", ui)->AddComponent<StartPanel>();
-    o.startPanel->OpenAtStart = true;
-    o.scorePanel = scene.CreateGameObject("Score Panel", ui)->AddComponent<ScorePanel>();
-    o.scorePanel->OpenAtStart = true;
-    o.diePanel = scene.CreateGameObject("Die Panel", ui)->AddComponent<DiePanel>();
-    o.diePanel->Content = scene.CreateGameObject("Content", o.diePanel->GetTransform());
-    o.diePanel->ReviveButton = scene.CreateGameObject("Revive Button", o.diePanel->GetTransform());
-    o.diePanel->ReviveButton->SetActive(false);
-    o.levelCompletePanel =
-        scene.CreateGameObject("Level Complete Panel", ui)->AddComponent<LevelCompletePanel>();
-    o.levelPassedPanel = scene.CreateGameObject("Level Passed Panel", ui)->AddComponent<LevelPassedPanel>();
-    o.levelPassedPanel->Content = scene.CreateGameObject("Content", o.levelPassedPanel->GetTransform());
-    o.levelPassedPanel->DiamondX2Button =
-        scene.CreateGameObject("Diamond X2 Button", o.levelPassedPanel->GetTransform());
-    o.levelPassedPanel->DiamondX2Button->SetActive(false);
-    o.levelPassedPanel->DoubleDiamondsButton = o.levelPassedPanel->DiamondX2Button;
-    o.winningSpreePanel =
-        scene.CreateGameObject("Winning Spree Panel", ui)->AddComponent<WinningSpreePanel>();
-    o.perfectPanel = scene.CreateGameObject("Perfect Panel", ui)->AddComponent<PerfectPanel>();
-    o.perfectPanel->OpenAtStart = true;
-    scene.CreateGameObject("Perfect Ready Panel", ui)->AddComponent<PerfectReadyPanel>();
-    scene.CreateGameObject("Perfect Not Ready Panel", ui)->AddComponent<PerfectNotReadyPanel>();
+    {
+        engine::UIFactory factory(scene);
+        ScreenContext screens{scene, factory, ui, o, options};
+        BuildLocalization(screens);
+        BuildPlayScreens(screens);
+        BuildStartScreens(screens);
+        BuildEndScreens(screens);
+        BuildDevScreens(screens);
+    }
     o.fever->perfectPanel = o.perfectPanel;
 
     // The run controller's scene references.

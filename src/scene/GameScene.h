@@ -37,6 +37,20 @@ class DiePanel;
 class LevelCompletePanel;
 class LevelPassedPanel;
 class WinningSpreePanel;
+class RevivePanel;
+class LevelPassedInfoPanel;
+class LevelPassedScorePanel;
+class DiamondsPanel;
+class NearMissPanel;
+class NewLevelPassedPanel;
+class SettingsPanel;
+class MenuPanel;
+class GamePanel;
+class UIPanel;
+class LevelProgressPanel;
+class LocalizationManager;
+class LeaderboardManager;
+class FrameRateLogBehaviour;
 }  // namespace vornak
 
 namespace vornak::scene {
@@ -83,6 +97,21 @@ struct GameSceneObjects {
     LevelPassedPanel* levelPassedPanel = nullptr;
     WinningSpreePanel* winningSpreePanel = nullptr;
     PerfectPanel* perfectPanel = nullptr;
+    // Filled by the interface's screen builders (scene/ui/).
+    RevivePanel* revivePanel = nullptr;
+    LevelPassedInfoPanel* levelPassedInfoPanel = nullptr;
+    LevelPassedScorePanel* levelPassedScorePanel = nullptr;
+    DiamondsPanel* diamondsPanel = nullptr;
+    NearMissPanel* nearMissPanel = nullptr;
+    NewLevelPassedPanel* newLevelPassedPanel = nullptr;
+    SettingsPanel* settingsPanel = nullptr;
+    MenuPanel* menuPanel = nullptr;
+    GamePanel* gamePanel = nullptr;
+    UIPanel* uiPanel = nullptr;
+    LevelProgressPanel* levelProgressPanel = nullptr;
+    LocalizationManager* localization = nullptr;
+    LeaderboardManager* leaderboard = nullptr;
+    FrameRateLogBehaviour* frameRateLog = nullptr;
     // What the camera target and the generator follow.
     engine::GameObject* ball = nullptr;
     engine::GameObject* finishCamera = nullptr;

@@ -1,0 +1,7 @@
+#include "scene/ui/Screens.h"
+
+namespace vornak::scene {
+
+void BuildDevScreens(ScreenContext&) {}
+
+}  // namespace vornak::scene

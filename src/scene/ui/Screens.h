@@ -1,0 +1,35 @@
+#pragma once
+// The interface of the game scene, built screen by screen under one canvas. Each builder makes
+// its panels, lays them out for a portrait phone (reference 1080 x 1920, readable at 540 x 960)
+// and wires their scene references and buttons; GameScene calls them in drawing order, so the
+// later ones lie on top.
+
+#include "platform/core/Scene.h"
+#include "platform/ui/UIFactory.h"
+#include "scene/GameScene.h"
+
+namespace vornak::scene {
+
+struct ScreenContext {
+    engine::Scene& scene;
+    engine::UIFactory& ui;
+    // The game canvas's root.
+    engine::Transform* canvas = nullptr;
+    GameSceneObjects& o;
+    const GameSceneOptions& options;
+};
+
+// The language table and the fonts: first, so every text setter finds the manager.
+void BuildLocalization(ScreenContext& ctx);
+// In play: the score counters and pop-ups, the level progress bar, the fever meter and its
+// button, the small sound/leaderboard panel and the game panel.
+void BuildPlayScreens(ScreenContext& ctx);
+// Between runs: the start screen, the settings and menu panels; the leaderboard manager and
+// the privacy buttons.
+void BuildStartScreens(ScreenContext& ctx);
+// The end of a run: death and revival, the level-complete flash, the level-passed screens.
+void BuildEndScreens(ScreenContext& ctx);
+// Diagnostics drawn over everything (the frame-rate readout).
+void BuildDevScreens(ScreenContext& ctx);
+
+}  // namespace vornak::scene
