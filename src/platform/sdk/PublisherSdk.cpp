@@ -21,6 +21,8 @@ struct SdkState {
     std::string cohort;  // the stored choice, once read
     bool storedRead = false;
     std::function<void(const AdRequest&)> presenter;
+    std::function<void(ConsentScreen)> consentPresenter;
+    std::function<void(std::function<void()>)> scheduler;
     std::function<void()> cohortMenu;
     uint64_t nextAdId = 0;
     int pending = 0;
@@ -82,6 +84,12 @@ void Present(AdKind kind, std::function<void(bool)> onDone) {
         if (kind == AdKind::RewardedVideo) f["rewarded"] = result;
         Rec("AdCompleted", std::move(f));
         if (cb) cb(result);
+    };
+    req.Cancel = [done, id, kind] {
+        if (*done) return;
+        *done = true;
+        --S().pending;
+        Rec("AdCancelled", {{"id", id}, {"ad", KindName(kind)}});
     };
     if (s.presenter) {
         // Copy: the presenter may replace itself while it runs.
@@ -210,15 +218,39 @@ bool PublisherSdk::IsCrossPromoShown() {
 }
 
 void PublisherSdk::RequestConsentApplicability(std::function<void(bool)> onResult) {
-    const bool applies = S().consentApplies;
-    Rec("RequestConsentApplicability", {{"result", applies}});
-    if (onResult) onResult(applies);
+    SdkState& s = S();
+    const bool applies = s.consentApplies;
+    const bool late = static_cast<bool>(s.scheduler);
+    Rec("RequestConsentApplicability", {{"result", applies}, {"deferred", late}});
+    if (!onResult) return;
+    if (late) {
+        auto scheduler = s.scheduler;
+        scheduler([applies, cb = std::move(onResult)] { cb(applies); });
+    } else {
+        onResult(applies);
+    }
 }
 void PublisherSdk::ShowConsentBanner() {
-    Rec("ShowConsentBanner");
+    // Once the player has chosen, the banner has nothing left to ask; the privacy settings are
+    // where they change their mind.
+    const bool show = !HasConsentChoice();
+    Rec("ShowConsentBanner", {{"shown", show}});
+    if (!show) return;
+    if (auto presenter = S().consentPresenter) presenter(ConsentScreen::Banner);
 }
 void PublisherSdk::ShowPrivacySettings() {
     Rec("ShowPrivacySettings");
+    if (auto presenter = S().consentPresenter) presenter(ConsentScreen::PrivacySettings);
+}
+bool PublisherSdk::HasConsentChoice() {
+    return Store::HasKey(CONSENT_KEY);
+}
+bool PublisherSdk::PersonalisedAdsConsent() {
+    return Store::GetInt(CONSENT_KEY, 0) == 1;
+}
+void PublisherSdk::SetPersonalisedAdsConsent(bool given) {
+    Store::SetInt(CONSENT_KEY, given ? 1 : 0);
+    Rec("ConsentChosen", {{"personalisedAds", given}});
 }
 
 void PublisherSdk::SetAdAvailability(AdAvailability mode) {
@@ -260,6 +292,12 @@ void PublisherSdk::SetAdPresenter(std::function<void(const AdRequest&)> presente
 int PublisherSdk::PendingAds() {
     return S().pending;
 }
+void PublisherSdk::SetConsentPresenter(std::function<void(ConsentScreen)> presenter) {
+    S().consentPresenter = std::move(presenter);
+}
+void PublisherSdk::SetCallScheduler(std::function<void(std::function<void()>)> scheduler) {
+    S().scheduler = std::move(scheduler);
+}
 
 void PublisherSdk::Reset() {
     SdkState& s = S();
@@ -274,6 +312,8 @@ void PublisherSdk::Reset() {
     s.cohort.clear();
     s.storedRead = false;
     s.presenter = nullptr;
+    s.consentPresenter = nullptr;
+    s.scheduler = nullptr;
     s.cohortMenu = nullptr;
     s.pending = 0;
 }

@@ -7,6 +7,11 @@
 // ended. Without a presenter (headless runs, tests) an ad completes at once, inside the show
 // call: an interstitial ends, a rewarded video reports RewardedOutcome(). Availability follows
 // the setting always | never | random.
+//
+// Consent: the host shows the consent banner and the privacy settings screen (SetConsentPresenter);
+// the player's choice is kept in the store under CONSENT_KEY. A host that runs frames can take
+// the SDK's late answers (SetCallScheduler): consent applicability then arrives on a later
+// frame, as on a device; without one it is answered inside the call.
 
 #include <cstdint>
 #include <functional>
@@ -27,13 +32,20 @@ struct AdRequest {
     // For an interstitial the flag is ignored; for a rewarded video it says whether the reward
     // was earned (watched to the end).
     std::function<void(bool)> Complete;
+    // Ends the ad without calling the game back (the host went away with it); nothing once the
+    // ad has completed or was cancelled.
+    std::function<void()> Cancel;
 };
+
+enum class ConsentScreen { Banner, PrivacySettings };
 
 class PublisherSdk {
 public:
     static constexpr const char* SDK_NAME = "publisher";
     // Where a cohort picked in the debug menu is kept between launches.
     static constexpr const char* COHORT_KEY = "PublisherSdk.Cohort";
+    // The player's consent to personalised ads: 1 given, 0 refused, missing while not asked.
+    static constexpr const char* CONSENT_KEY = "PublisherSdk.Consent";
 
     // Notifications and events.
     static void GameStarted();
@@ -70,8 +82,14 @@ public:
 
     // Consent.
     static void RequestConsentApplicability(std::function<void(bool)> onResult);
+    // Asks the host to show the banner, unless the player has already chosen (then nothing shows).
     static void ShowConsentBanner();
+    // Asks the host to show the privacy settings (always: the player may change their mind).
     static void ShowPrivacySettings();
+    // The player's choice (the host's consent screens call the setter).
+    static bool HasConsentChoice();
+    static bool PersonalisedAdsConsent();
+    static void SetPersonalisedAdsConsent(bool given);
 
     // Settings of the stand-in.
     static void SetAdAvailability(AdAvailability mode);
@@ -88,9 +106,14 @@ public:
     static void SetAdPresenter(std::function<void(const AdRequest&)> presenter);
     // Ads handed to the presenter and not completed yet.
     static int PendingAds();
+    // The host shows the consent screens; an empty function: they are only recorded.
+    static void SetConsentPresenter(std::function<void(ConsentScreen)> presenter);
+    // The host runs the SDK's late answers on a later frame; an empty function: answered at once.
+    static void SetCallScheduler(std::function<void(std::function<void()>)> scheduler);
 
-    // Back to the defaults (always available, rewarded earned, no cohort, no presenter, consent
-    // not applicable, banner and cross-promotion hidden). Records are kept.
+    // Back to the defaults (always available, rewarded earned, no cohort, no presenters or
+    // scheduler, consent not applicable, banner and cross-promotion hidden). Records and the
+    // stored consent choice are kept.
     static void Reset();
 };
 

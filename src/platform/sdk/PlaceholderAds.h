@@ -1,0 +1,128 @@
+#pragma once
+// Placeholder ads for the publisher SDK stand-in, drawn with the interface toolkit on a canvas of
+// their own above the game's: a full-screen interstitial (a 3-second countdown, then "Close"), a
+// full-screen rewarded video (watched to the end it pays; closed early it does not), a banner
+// strip at the bottom, a cross-promotion card in a corner, the consent sheet and the privacy
+// settings screen.
+//
+// One call installs it on a scene: it becomes the SDK's ad presenter, consent presenter and call
+// scheduler. Countdowns run on real time, so a paused game still gets its ad closed. Everything
+// hidden is inactive (it catches no presses); every full-screen view covers the screen with a
+// raycast target, so while it shows no press reaches the game's input panel.
+//
+// Removal: Uninstall (or destroying its object while the scene runs) first ends what is
+// showing as a player closing it would (an interstitial ends, a rewarded video pays nothing)
+// and delivers answers still waiting, so the game never waits for an ad that is gone. When the
+// whole scene goes, the game is not called back into a scene being torn down: what is pending
+// is cancelled in the SDK instead. Either way the SDK falls back to completing ads at once.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/sdk/PublisherSdk.h"
+
+namespace vornak::engine {
+
+class Button;
+class Canvas;
+class GameObject;
+class Image;
+class RectTransform;
+class Slider;
+class Text;
+class Toggle;
+
+class PlaceholderAds : public Behaviour {
+public:
+    // Above every canvas of the game.
+    static constexpr int SORTING_ORDER = 30000;
+    // Real seconds before an interstitial can be closed.
+    static constexpr float INTERSTITIAL_SECONDS = 3.0f;
+    // Real seconds a rewarded video runs before it pays.
+    static constexpr float REWARDED_SECONDS = 5.0f;
+    static constexpr const char* OBJECT_NAME = "PlaceholderAds";
+
+    // Makes the placeholder ads of a scene and hands them to the SDK; a second call returns the
+    // ones already there.
+    static PlaceholderAds* Install(Scene& scene);
+    // Takes them off the scene again (nothing when none are installed there).
+    static void Uninstall(Scene& scene);
+    // The placeholder ads of a scene, or null.
+    static PlaceholderAds* Of(const Scene& scene);
+
+    // What shows now.
+    bool IsInterstitialShown() const;
+    bool IsRewardedShown() const;
+    bool IsBannerShown() const;
+    bool IsCrossPromoShown() const;
+    bool IsConsentBannerShown() const;
+    bool IsPrivacySettingsShown() const;
+    // Ads waiting behind the one on screen.
+    int QueuedAds() const { return static_cast<int>(queue.size()); }
+
+    // The controls, for the developer tools and tests (null before Awake).
+    Button* InterstitialCloseButton() const;
+    Text* InterstitialCloseLabel() const;
+    Button* RewardedCloseButton() const;
+    Text* RewardedCountdownText() const;
+    Button* CrossPromoButton() const;
+    Button* ConsentAcceptButton() const;
+    Button* ConsentSettingsButton() const;
+    Toggle* PersonalisedAdsToggle() const;
+    Button* PrivacyCloseButton() const;
+    RectTransform* BannerRect() const;
+    Canvas* GetCanvas() const;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Showing {
+        bool active = false;
+        AdRequest request;
+        float elapsed = 0.0f;  // real seconds on screen
+        int shownNumber = -1;  // the countdown figure on screen, so text changes only when it does
+    };
+    struct Deferred {
+        long frame = 0;
+        std::function<void()> call;
+    };
+
+    void Build();
+    void Present(const AdRequest& request);
+    void ShowNext();
+    void Finish(bool result);
+    void OnInterstitialClose();
+    void OnRewardedClose();
+    void PresentConsent(ConsentScreen screen);
+    void OnConsentAccept();
+    void OnConsentSettings();
+    void OnPrivacyClose();
+    void Schedule(std::function<void()> call);
+    void RunDeferred(bool all);
+    void ShowCountdown(Text* text, const char* prefix, int number);
+    // Ends everything as a player would (`callBack`) or cancels it in the SDK.
+    void Release(bool callBack);
+
+    Ref<Canvas> canvas;
+    Ref<GameObject> interstitialView, rewardedView, bannerView, crossPromoView, consentView, privacyView;
+    Ref<Button> interstitialClose, rewardedClose, crossPromoCard, consentAccept, consentSettings,
+        privacyClose;
+    Ref<Text> interstitialCloseLabel, rewardedCountdown;
+    Ref<Slider> rewardedProgress;
+    Ref<Toggle> personalisedToggle;
+
+    Showing showing;
+    std::deque<AdRequest> queue;
+    std::vector<Deferred> deferred;
+    std::vector<Deferred> running;  // reused while deferred calls run (they may schedule more)
+    bool released = false;
+};
+
+}  // namespace vornak::engine
