@@ -1,7 +1,93 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Font.h"
+#include "scene/AssetPaths.h"
 #include "scene/ui/Screens.h"
+#include "ui/LocalizationManager.h"
 
 namespace vornak::scene {
+namespace {
 
-void BuildLocalization(ScreenContext&) {}
+// Where the Debian font packages the game installs put their faces.
+const char* const DEJAVU_FOLDERS[] = {
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/TTF",
+    "/usr/share/fonts/dejavu",
+};
+
+std::string DejaVuFace(const char* file) {
+    std::error_code ec;
+    for (const char* folder : DEJAVU_FOLDERS) {
+        std::string path = std::string(folder) + "/" + file;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
+}
+
+// The bold face of the wide-coverage family sits beside its regular face.
+std::string WideCoverageBoldPath() {
+    const std::string& regular = engine::Font::WideCoveragePath();
+    const size_t at = regular.rfind("-Regular");
+    if (at == std::string::npos) return {};
+    std::string bold = regular;
+    bold.replace(at, 8, "-Bold");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(bold, ec) ? bold : std::string();
+}
+
+// The wide-coverage face first, so every script of the tables looks alike, with the plain Latin
+// face behind it for what the collection lacks. Read once: the collection is large, and every
+// scene of the program shares the faces and their baked glyphs.
+const std::shared_ptr<engine::Font>& UniversalFont() {
+    static const std::shared_ptr<engine::Font> font = [] {
+        const std::string& wide = engine::Font::WideCoveragePath();
+        if (wide.empty()) {
+            engine::Log::Warning(
+                "No wide-coverage font is installed (fonts-noto-cjk); localised texts keep the default font");
+            return std::shared_ptr<engine::Font>();
+        }
+        std::shared_ptr<engine::Font> f = engine::Font::Load(wide, 0);
+        if (!f) return f;
+        if (const std::string latin = DejaVuFace("DejaVuSans.ttf"); !latin.empty()) f->AddFallback(latin);
+        return f;
+    }();
+    return font;
+}
+
+// The new interface's heavier lettering: the bold Latin face, bold wide coverage behind it.
+const std::shared_ptr<engine::Font>& NewInterfaceFont() {
+    static const std::shared_ptr<engine::Font> font = [] {
+        std::shared_ptr<engine::Font> f;
+        if (const std::string bold = DejaVuFace("DejaVuSans-Bold.ttf"); !bold.empty())
+            f = engine::Font::Load(bold);
+        if (!f) {
+            engine::Log::Warning(
+                "No bold interface font is installed (fonts-dejavu-core); the new interface keeps "
+                "the default font");
+            return engine::Font::Default();
+        }
+        if (const std::string wideBold = WideCoverageBoldPath(); !wideBold.empty())
+            f->AddFallback(wideBold, 0);
+        else if (!engine::Font::WideCoveragePath().empty())
+            f->AddFallback(engine::Font::WideCoveragePath(), 0);
+        return f;
+    }();
+    return font;
+}
+
+}  // namespace
+
+void BuildLocalization(ScreenContext& ctx) {
+    engine::GameObject* go = ctx.scene.CreateGameObject("Localization Manager");
+    LocalizationManager* manager = go->AddComponent<LocalizationManager>();
+    manager->ResourceRoot = AssetsDir();
+    manager->Font = engine::Font::Default();
+    manager->NewFont = NewInterfaceFont();
+    manager->NewUniversalFont = UniversalFont();
+    ctx.o.localization = manager;
+}
 
 }  // namespace vornak::scene
