@@ -4,12 +4,8 @@
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Transform.h"
-#include "ui/UIPanel.h"
-
-#if __has_include("ui/LevelProgressPanel.h")
 #include "ui/LevelProgressPanel.h"
-#define VORNAK_HAS_LEVEL_PROGRESS_PANEL 1
-#endif
+#include "ui/UIPanel.h"
 
 namespace vornak {
 
@@ -49,9 +45,7 @@ void UpdateProgressBehaviour::OnDisable() {
 void UpdateProgressBehaviour::Start() {
     thisTransform = GetTransform();
     startingPosition = thisTransform->Position();
-#ifdef VORNAK_HAS_LEVEL_PROGRESS_PANEL
     levelProgressPanel = UIPanel::Find<LevelProgressPanel>();
-#endif
     requiredProgress = CurrentRequiredProgress();
     previousProgress = 0.0f;
 }
@@ -69,9 +63,7 @@ void UpdateProgressBehaviour::Update() {
     const float fraction = depth / requiredProgress;
     // The bar only ever grows within a session: a bounce after a dash does not pull it back.
     if (fraction <= previousProgress) return;
-#ifdef VORNAK_HAS_LEVEL_PROGRESS_PANEL
     if (LevelProgressPanel* panel = levelProgressPanel.Get()) panel->UpdateProgressBar(fraction);
-#endif
     previousProgress = fraction;
 }
 

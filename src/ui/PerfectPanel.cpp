@@ -6,6 +6,8 @@
 #include "platform/core/Transform.h"
 #include "platform/panels/PanelManager.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/PerfectNotReadyPanel.h"
 #include "ui/PerfectReadyPanel.h"
 #include "ui/StartPanel.h"
@@ -38,6 +40,8 @@ void PerfectPanel::UpdatePerfect(float progress) {
     if (!FillImage || !HitCountText) return;
     fillAmount = progress;
     fillAmountActivateable = progress;
+    FillImage->SetFillAmount(progress);
+    if (engine::Image* image = FillImageActivateable.Get()) image->SetFillAmount(progress);
 
     PerfectManager* pm = PerfectManager::Instance();
     VornakManager* vm = VornakManager::Instance();
@@ -101,14 +105,18 @@ void PerfectPanel::HideText() {
     FadeText(0.0f);
 }
 
+float PerfectPanel::PerfectTextAlpha() const {
+    const engine::Text* text = PerfectText.Get();
+    return text ? text->GetColor().a : 1.0f;
+}
+
 void PerfectPanel::FadeText(float alpha) {
-    // One fade at a time (the text's is the only tween the panel owns): the newer decides.
-    engine::Tweens::Kill(this);
+    engine::Text* text = PerfectText.Get();
+    if (!text) return;
+    // A new fade replaces the one still running: the newer decides.
+    engine::Tweens::Kill(text);
     // Interface time: the fade must finish while a charge holds the world still.
-    engine::Tweens::To([this] { return perfectTextAlpha; }, [this](float a) { perfectTextAlpha = a; }, alpha,
-                       TEXT_FADE_SECONDS)
-        .SetUnscaledTime()
-        .SetTarget(this);
+    engine::Tweens::Fade(text, alpha, TEXT_FADE_SECONDS).SetUnscaledTime();
 }
 
 }  // namespace vornak

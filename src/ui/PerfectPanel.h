@@ -1,13 +1,16 @@
 #pragma once
-// The fever meter on screen: the fill of the meter graphic (the button variant's or the
-// automatic one's), the fever button, the fever-on-start button and the near-miss punch.
-// The fill amounts and the text's alpha are kept here; drawing them joins with the interface
-// toolkit.
+// The fever meter on screen: the filled image of the meter graphic (the button variant's or
+// the automatic one's), the fever button, the fever-on-start button, the PERFECT caption that
+// fades out when fever starts, and the near-miss punch.
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
-#include "platform/tween/TweenHandle.h"
 #include "ui/UIPanel.h"
+
+namespace vornak::engine {
+class Image;
+class Text;
+}  // namespace vornak::engine
 
 namespace vornak {
 
@@ -21,17 +24,18 @@ public:
     engine::Ref<engine::GameObject> RegularPerfect;
     engine::Ref<engine::GameObject> FeverOnStart;
     // The images whose fill shows the meter; without FillImage the meter is not shown.
-    engine::Ref<engine::GameObject> FillImage;
-    engine::Ref<engine::GameObject> FillImageActivateable;
-    engine::Ref<engine::GameObject> PerfectText;
+    engine::Ref<engine::Image> FillImage;
+    engine::Ref<engine::Image> FillImageActivateable;
+    engine::Ref<engine::Text> PerfectText;
     // Must be present for the meter to be shown.
-    engine::Ref<engine::GameObject> HitCountText;
+    engine::Ref<engine::Text> HitCountText;
     int HitCount = 0;
 
-    // What the graphics show.
+    // The meter last shown (not clamped: a meter past full reads above 1; the images show 1).
     float FillAmount() const { return fillAmount; }
     float FillAmountActivateable() const { return fillAmountActivateable; }
-    float PerfectTextAlpha() const { return perfectTextAlpha; }
+    // The caption's alpha (1 without a caption).
+    float PerfectTextAlpha() const;
 
     void UpdatePerfect(float progress);
     void ShowButton();
@@ -50,7 +54,6 @@ private:
 
     float fillAmount = 0.0f;
     float fillAmountActivateable = 0.0f;
-    float perfectTextAlpha = 1.0f;
 };
 
 }  // namespace vornak

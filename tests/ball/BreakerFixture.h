@@ -25,6 +25,8 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/SceneHarness.h"
 #include "tower/TowerPartBehaviour.h"
 #include "ui/DiePanel.h"
@@ -83,10 +85,11 @@ protected:
             panel->RegularPerfect = Make("Regular", panel->GetTransform());
             panel->ActivateablePerfect = Make("Activateable", panel->GetTransform());
             panel->FeverOnStart = Make("Fever On Start", panel->GetTransform());
-            panel->FillImage = Make("Fill", panel->GetTransform());
-            panel->FillImageActivateable = Make("Fill Activateable", panel->GetTransform());
-            panel->PerfectText = Make("Perfect Text", panel->GetTransform());
-            panel->HitCountText = Make("Hit Count", panel->GetTransform());
+            panel->FillImage = Make("Fill", panel->GetTransform())->AddComponent<engine::Image>();
+            panel->FillImageActivateable =
+                Make("Fill Activateable", panel->GetTransform())->AddComponent<engine::Image>();
+            panel->PerfectText = Make("Perfect Text", panel->GetTransform())->AddComponent<engine::Text>();
+            panel->HitCountText = Make("Hit Count", panel->GetTransform())->AddComponent<engine::Text>();
             ready = Make("Perfect Ready Panel", ui->GetTransform())->AddComponent<PerfectReadyPanel>();
             notReady =
                 Make("Perfect Not Ready Panel", ui->GetTransform())->AddComponent<PerfectNotReadyPanel>();
