@@ -10,10 +10,10 @@
 // hidden is inactive (it catches no presses); every full-screen view covers the screen with a
 // raycast target, so while it shows no press reaches the game's input panel.
 //
-// Removal: Uninstall (or destroying its object while the scene runs) first ends what is
-// showing as a player closing it would (an interstitial ends, a rewarded video pays nothing)
-// and delivers answers still waiting, so the game never waits for an ad that is gone. When the
-// whole scene goes, the game is not called back into a scene being torn down: what is pending
+// Removal: Uninstall first ends what is showing as a player closing it would (an interstitial
+// ends, a rewarded video pays nothing) and delivers the answers still waiting, so the game never
+// waits for an ad that is gone. When the object goes any other way (above all with its whole
+// scene), the game is not called back into a scene that may be half torn down: what is pending
 // is cancelled in the SDK instead. Either way the SDK falls back to completing ads at once.
 
 #include <cstdint>
@@ -101,6 +101,7 @@ private:
     void OnInterstitialClose();
     void OnRewardedClose();
     void PresentConsent(ConsentScreen screen);
+    void ShowSwitch(bool on);
     void OnConsentAccept();
     void OnConsentSettings();
     void OnPrivacyClose();
@@ -117,6 +118,7 @@ private:
     Ref<Text> interstitialCloseLabel, rewardedCountdown;
     Ref<Slider> rewardedProgress;
     Ref<Toggle> personalisedToggle;
+    Ref<Image> offKnob, switchTrack;
 
     Showing showing;
     std::deque<AdRequest> queue;
