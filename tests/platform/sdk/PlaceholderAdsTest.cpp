@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/InputPanel.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/sdk/PlaceholderAds.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/sdk/SdkRecorder.h"
@@ -216,6 +219,74 @@ TEST_F(PlaceholderAdsTest, FullScreenViewsTakeEveryPressTheBannerOnlyItsOwn) {
     EXPECT_FALSE(ads->IsCrossPromoShown());
     EXPECT_EQ(Under(cx, bottom), nullptr);
     EXPECT_EQ(Under(40, 180), nullptr);
+}
+
+TEST_F(PlaceholderAdsTest, TheGamesInputPanelGetsNoPressWhileAFullScreenViewShows) {
+    auto* panel = Make("Input Panel")->AddComponent<InputPanel>();
+    int starts = 0;
+    panel->OnInputStart.Add([&](Vector2) { ++starts; });
+    StepFrames(1);
+    auto tap = [&](const Vector2& at) {
+        const int f = Input::InjectTouchDown(at);
+        StepFrames(1);
+        Input::InjectTouchUp(f);
+        StepFrames(1);
+    };
+    const Vector2 middle{270, 480}, bottom{270, 30};
+    tap(middle);
+    EXPECT_EQ(starts, 1);
+
+    PublisherSdk::ShowBanner();
+    StepFrames(1);
+    tap(bottom);
+    EXPECT_EQ(starts, 1);
+    tap(middle);
+    EXPECT_EQ(starts, 2);
+
+    struct View {
+        const char* name;
+        std::function<void()> show, close;
+    };
+    const View views[] = {
+        {"interstitial", [] { PublisherSdk::ShowInterstitial({}); },
+         [&] {
+             StepFrames(Seconds(3.0f) + 1);
+             ads->InterstitialCloseButton()->Press();
+         }},
+        {"rewarded", [] { PublisherSdk::ShowRewardedVideo({}); },
+         [&] { ads->RewardedCloseButton()->Press(); }},
+        {"consent", [] { PublisherSdk::ShowConsentBanner(); },
+         [&] { ads->ConsentSettingsButton()->Press(); }},
+        {"privacy", [] { PublisherSdk::ShowPrivacySettings(); }, [&] { ads->PrivacyCloseButton()->Press(); }},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        v.show();
+        tap(middle);
+        tap(bottom);
+        EXPECT_EQ(starts, 2);
+        v.close();
+    }
+    EXPECT_FALSE(ads->IsPrivacySettingsShown());
+    tap(middle);
+    EXPECT_EQ(starts, 3);
+}
+
+TEST_F(PlaceholderAdsTest, WarmFramesAllocateNothing) {
+    PublisherSdk::ShowBanner();
+    PublisherSdk::ShowCrossPromo();
+    StepFrames(2);
+    {
+        AllocScope scope;
+        StepFrames(30);
+        EXPECT_EQ(scope.Allocations(), 0u);
+    }
+    // Between two figures of a countdown nothing changes on screen.
+    PublisherSdk::ShowRewardedVideo({});
+    StepFrames(2);
+    AllocScope scope;
+    StepFrames(40);
+    EXPECT_EQ(scope.Allocations(), 0u);
 }
 
 TEST_F(PlaceholderAdsTest, ConsentApplicabilityArrivesOnTheNextFrame) {

@@ -1,0 +1,83 @@
+// The placeholder ads in the assembled game: a revival video shown at death keeps the finger off
+// the tower while it plays, revives when watched out and restarts the level when closed early.
+
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "core/VornakManager.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/sdk/PlaceholderAds.h"
+#include "platform/sdk/PublisherSdk.h"
+#include "platform/sdk/SdkRecorder.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "scene/GameScene.h"
+#include "support/SceneHarness.h"
+#include "ui/DiePanel.h"
+
+namespace vornak {
+namespace {
+
+using namespace vornak::engine;
+
+class PlaceholderAdsGameTest : public test::SceneHarness {
+protected:
+    void SetUp() override {
+        SceneHarness::SetUp();
+        Store::DeleteAll();
+        PublisherSdk::Reset();
+        SdkRecorder::ClearMemory();
+        Input::Reset();
+    }
+    void TearDown() override {
+        Input::Reset();
+        SceneHarness::TearDown();
+        Store::DeleteAll();
+        PublisherSdk::Reset();
+    }
+};
+
+TEST_F(PlaceholderAdsGameTest, ARevivalVideoWatchedOutRevivesAndOneClosedEarlyRestarts) {
+    scene::GameSceneObjects o = scene::BuildGameScene(*scene);
+    PlaceholderAds* ads = PlaceholderAds::Install(*scene);
+    StepFrames(10);
+    auto die = [&] {
+        o.vornak->StartFalling();
+        o.vornak->BreakSegment(o.ball);
+        o.vornak->Die(o.ball->GetTransform()->Position());
+        ASSERT_TRUE(o.diePanel->IsOpened());
+    };
+
+    die();
+    const int score = o.score->Score();
+    EXPECT_GT(score, 0);
+    o.diePanel->OnReviceButtonClick();
+    ASSERT_TRUE(ads->IsRewardedShown());
+    // A finger on the video does not reach the tower.
+    const int finger = Input::InjectTouchDown({270, 480});
+    StepFrames(1);
+    EXPECT_FALSE(o.vornak->HasInputStarted());
+    Input::InjectTouchUp(finger);
+    StepFrames(static_cast<int>(PlaceholderAds::REWARDED_SECONDS * 60.0f));
+    EXPECT_FALSE(ads->IsRewardedShown());
+    EXPECT_FALSE(o.vornak->IsDead);
+    EXPECT_EQ(o.game->State, GameState::Playing);
+    EXPECT_EQ(o.score->Score(), score);
+    EXPECT_FALSE(o.diePanel->IsOpened());
+
+    StepFrames(10);
+    die();
+    o.diePanel->OnReviceButtonClick();
+    ASSERT_TRUE(ads->IsRewardedShown());
+    StepFrames(30);
+    ads->RewardedCloseButton()->Press();
+    EXPECT_FALSE(ads->IsRewardedShown());
+    EXPECT_EQ(o.game->State, GameState::Playing);
+    EXPECT_EQ(o.score->Score(), 0);
+    EXPECT_EQ(PublisherSdk::PendingAds(), 0);
+}
+
+}  // namespace
+}  // namespace vornak
