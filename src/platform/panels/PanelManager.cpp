@@ -57,6 +57,8 @@ void PanelManager::OnUpdate() {
     updating.clear();
     for (const Ref<Panel>& r : known) {
         Panel* p = r.Get();
+        // A capturer destroyed mid-gesture never unblocks: it must not hold the panel for good.
+        if (p) p->DropLostBlockers();
         if (!p || !p->IsInitialized() || !p->IsActiveAndEnabled()) continue;
         const PanelState s = p->State();
         if (s == PanelState::Opened || s == PanelState::Opening || s == PanelState::WaitingToClose)

@@ -25,7 +25,10 @@ uint64_t Bits(float f) {
     return u;
 }
 
-void Collect(Transform* t, float alpha, bool isRoot, std::vector<CanvasSystem::Entry>& out) {
+// `skipHidden`: drawing leaves out whole subtrees under a group at zero alpha (closed panels),
+// groups below that ignore their parents included; raycasts still see them, since a
+// see-through group that blocks raycasts still takes presses.
+void Collect(Transform* t, float alpha, bool isRoot, bool skipHidden, std::vector<CanvasSystem::Entry>& out) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveSelf()) return;
     // One cast per component: only the toolkit's components matter here.
@@ -34,12 +37,14 @@ void Collect(Transform* t, float alpha, bool isRoot, std::vector<CanvasSystem::E
         auto* ui = dynamic_cast<UIBehaviour*>(c.get());
         if (!ui || !ui->Enabled()) continue;
         if (auto* canvas = dynamic_cast<Canvas*>(ui); canvas && !isRoot && canvas->OverrideSorting) return;
-        if (auto* g = dynamic_cast<CanvasGroup*>(ui))
+        if (auto* g = dynamic_cast<CanvasGroup*>(ui)) {
             alpha = g->IgnoreParentGroups ? g->Alpha : alpha * g->Alpha;
+            if (skipHidden && g->Alpha <= 0.0f) return;
+        }
     }
     for (const auto& c : comps)
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back({g, alpha});
-    for (Transform* child : t->Children()) Collect(child, alpha, false, out);
+    for (Transform* child : t->Children()) Collect(child, alpha, false, skipHidden, out);
 }
 }  // namespace
 
@@ -96,10 +101,10 @@ void CanvasSystem::DrawOrder(std::vector<Canvas*>& out) const {
         }
 }
 
-void CanvasSystem::CollectGraphics(Canvas* canvas, std::vector<Entry>& out) {
+void CanvasSystem::CollectGraphics(Canvas* canvas, std::vector<Entry>& out, bool skipHidden) {
     out.clear();
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
-    Collect(canvas->GetTransform(), 1.0f, true, out);
+    Collect(canvas->GetTransform(), 1.0f, true, skipHidden, out);
 }
 
 void CanvasSystem::Raycast(const Vector2& screen, std::vector<RaycastResult>& out) {
@@ -107,7 +112,7 @@ void CanvasSystem::Raycast(const Vector2& screen, std::vector<RaycastResult>& ou
     DrawOrder(order);
     int depth = 0;
     for (Canvas* c : order) {
-        CollectGraphics(c, scratch);
+        CollectGraphics(c, scratch, false);
         for (const Entry& e : scratch) {
             ++depth;
             Graphic* g = e.graphic;

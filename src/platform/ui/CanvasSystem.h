@@ -37,12 +37,13 @@ public:
 
     // Canvases that draw on their own, in drawing order.
     void DrawOrder(std::vector<Canvas*>& out) const;
-    // The graphics of a canvas in drawing order, with the alpha of their groups.
+    // The graphics of a canvas in drawing order, with the alpha of their groups. With
+    // `skipHidden` (what is drawn), everything below a group at zero alpha is left out.
     struct Entry {
         Graphic* graphic;
         float alpha;
     };
-    static void CollectGraphics(Canvas* canvas, std::vector<Entry>& out);
+    static void CollectGraphics(Canvas* canvas, std::vector<Entry>& out, bool skipHidden = true);
     // Raycast targets under a screen point, top-most first (see EventSystem::RaycastAll).
     void Raycast(const Vector2& screen, std::vector<RaycastResult>& out);
 

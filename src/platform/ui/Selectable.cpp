@@ -13,7 +13,9 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable && groupInteractable && IsActiveAndEnabled();
+    // The groups are read now, not as of the last Update: a panel blocked by a gesture late in
+    // one frame must not let the release early in the next one click.
+    return interactable && IsActiveAndEnabled() && CanvasGroup::IsInteractable(GetGameObject());
 }
 
 void Selectable::SetTargetGraphic(Graphic* g) {
@@ -40,7 +42,6 @@ void Selectable::DoStateTransition(SelectionState state) {
 }
 
 void Selectable::RefreshState() {
-    groupInteractable = CanvasGroup::IsInteractable(GetGameObject());
     DoStateTransition(CurrentSelectionState());
 }
 
@@ -77,7 +78,6 @@ void Selectable::OnDisable() {
 
 void Selectable::Update() {
     // Canvas groups above can change at any time; follow them.
-    groupInteractable = CanvasGroup::IsInteractable(GetGameObject());
     const SelectionState s = CurrentSelectionState();
     if (s != shown) DoStateTransition(s);
 }

@@ -57,7 +57,6 @@ private:
     Ref<Graphic> targetGraphic;
     bool targetFound = false;
     SelectionState shown = SelectionState::Normal;
-    bool groupInteractable = true;
 };
 
 }  // namespace vornak::engine
