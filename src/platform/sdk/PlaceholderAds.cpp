@@ -129,7 +129,8 @@ void PlaceholderAds::Build() {
 
     // Banner: a strip at the bottom; only the strip itself takes presses.
     {
-        Image* strip = ui.MakeImage("Banner", root, UIPlace::Row(0.0f, 150.0f, 75.0f), SHEET, {}, true);
+        Image* strip = ui.MakeImage("Banner", root, UIPlace::Row(0.0f, BANNER_HEIGHT, BANNER_HEIGHT * 0.5f),
+                                    SHEET, {}, true);
         Transform* t = strip->GetTransform();
         ui.MakeImage("Edge", t, UIPlace{{0, 1}, {1, 1}, {0, 4}, {0, 0}, {0.5f, 1}}, LIGHT_BUTTON);
         ui.MakeImage("Icon", t, UIPlace::At({0, 0.5f}, {96, 96}, {96, 0}), PRIMARY, "UI/Circle");
@@ -144,10 +145,16 @@ void PlaceholderAds::Build() {
 
     // Cross-promotion: a small card at the left edge, over the banner's height.
     {
-        Button* card = ui.MakeButton(
-            "CrossPromo", root, UIPlace::At({0, 0}, {230, 280}, {163, 360}), {}, Style(SHEET, INK, 0.0f), [] {
-                SdkRecorder::Record(PublisherSdk::SDK_NAME, "CrossPromoClicked", nlohmann::json::object());
-            });
+        Button* card = ui.MakeButton("CrossPromo", root,
+                                     UIPlace{{0, 0},
+                                             {0, 0},
+                                             {CROSS_PROMO_WIDTH, CROSS_PROMO_HEIGHT},
+                                             {CROSS_PROMO_LEFT, CROSS_PROMO_BOTTOM},
+                                             {0, 0}},
+                                     {}, Style(SHEET, INK, 0.0f), [] {
+                                         SdkRecorder::Record(PublisherSdk::SDK_NAME, "CrossPromoClicked",
+                                                             nlohmann::json::object());
+                                     });
         Transform* t = card->GetTransform();
         ui.MakeImage("Icon", t, UIPlace::At({0.5f, 1}, {150, 150}, {0, -100}), Color{0.98f, 0.55f, 0.22f, 1},
                      "UI/Rounded");

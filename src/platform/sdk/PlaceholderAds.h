@@ -46,6 +46,11 @@ public:
     // Real seconds a rewarded video runs before it pays.
     static constexpr float REWARDED_SECONDS = 5.0f;
     static constexpr const char* OBJECT_NAME = "PlaceholderAds";
+    // Canvas units (of the 1080 x 1920 reference) the banner takes at the bottom of the screen,
+    // and the cross-promotion card's box, from the bottom left corner.
+    static constexpr float BANNER_HEIGHT = 150.0f;
+    static constexpr float CROSS_PROMO_LEFT = 48.0f, CROSS_PROMO_BOTTOM = 220.0f;
+    static constexpr float CROSS_PROMO_WIDTH = 230.0f, CROSS_PROMO_HEIGHT = 280.0f;
 
     // Makes the placeholder ads of a scene and hands them to the SDK; a second call returns the
     // ones already there.
