@@ -106,6 +106,33 @@ TEST_F(SdkTest, APresenterCompletesLaterAndOnlyOnce) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(last);
     EXPECT_EQ(PublisherSdk::PendingAds(), 0);
+
+    // A cancelled ad never calls the game, and a late answer after it is ignored too.
+    PublisherSdk::ShowInterstitial([&] { ++calls; });
+    ASSERT_EQ(shown.size(), 2u);
+    shown[1].Cancel();
+    shown[1].Complete(true);
+    shown[1].Cancel();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(PublisherSdk::PendingAds(), 0);
+    EXPECT_EQ(SdkRecorder::Count("AdCancelled"), 1u);
+}
+
+TEST_F(SdkTest, ConsentScreensGoToTheHostAndTheBannerOnlyUntilThePlayerChose) {
+    std::vector<ConsentScreen> screens;
+    PublisherSdk::SetConsentPresenter([&](ConsentScreen s) { screens.push_back(s); });
+    PublisherSdk::ShowConsentBanner();
+    PublisherSdk::SetPersonalisedAdsConsent(false);
+    PublisherSdk::ShowConsentBanner();
+    PublisherSdk::ShowPrivacySettings();
+    EXPECT_EQ(screens, (std::vector<ConsentScreen>{ConsentScreen::Banner, ConsentScreen::PrivacySettings}));
+    EXPECT_EQ(SdkRecorder::Count("ShowConsentBanner"), 2u);
+    // The choice outlives a reset of the stand-in, as it outlives a restart.
+    PublisherSdk::Reset();
+    EXPECT_TRUE(PublisherSdk::HasConsentChoice());
+    EXPECT_FALSE(PublisherSdk::PersonalisedAdsConsent());
+    PublisherSdk::ShowPrivacySettings();
+    EXPECT_EQ(screens.size(), 2u);
 }
 
 TEST_F(SdkTest, AvailabilityFollowsTheSetting) {
