@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/VornakManager.h"
 #include "platform/core/Engine.h"
 #include "platform/host/Language.h"
 #include "platform/input/Input.h"
@@ -27,6 +28,7 @@
 #include "scene/GameScene.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationTextSetterBehaviour.h"
+#include "ui/NewUIFontBehaviour.h"
 
 namespace vornak {
 namespace {
@@ -513,6 +515,40 @@ TEST_F(LocalizationSceneTest, SceneOfALanguageWithoutATableKeepsItsOwnTexts) {
             EXPECT_FALSE(text->GetText().empty()) << s->TextField << " has no scene text";
         }
     }
+}
+
+TEST_F(LocalizationSceneTest, InterfaceFontFollowsTheNewInterfaceSwitchAtTheFirstUpdate) {
+    LocalizationManager* m = Build("Unknown");
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(objects.vornak, nullptr);
+    const std::shared_ptr<engine::Font> newFont = m->NewFont;
+    const std::shared_ptr<engine::Font> oldFont = engine::Font::Default();
+    if (!newFont || !oldFont || newFont == oldFont) GTEST_SKIP() << "the interface fonts are not installed";
+
+    auto makeText = [&](const char* name) {
+        engine::Scene::BuildScope build(*scene);
+        engine::GameObject* go = scene->CreateGameObject(name, objects.canvas->GetTransform());
+        engine::Text* text = go->AddComponent<engine::Text>();
+        NewUIFontBehaviour* upgrade = go->AddComponent<NewUIFontBehaviour>();
+        upgrade->NewFont = newFont;
+        upgrade->OldFont = oldFont;
+        return std::make_pair(text, upgrade);
+    };
+    objects.vornak->UseNewUI = true;
+    auto [newText, newUpgrade] = makeText("New Caption");
+    EXPECT_EQ(newText->GetFont(), nullptr);  // nothing until the first update
+    StepFrames(1);
+    EXPECT_EQ(newText->GetFont(), newFont);
+
+    objects.vornak->UseNewUI = false;
+    auto [oldText, oldUpgrade] = makeText("Old Caption");
+    StepFrames(1);
+    EXPECT_EQ(oldText->GetFont(), oldFont);
+    // A later change of the switch shows at the next layout.
+    EXPECT_EQ(newText->GetFont(), newFont);
+    newUpgrade->UpdateLayout();
+    EXPECT_EQ(newText->GetFont(), oldFont);
+    (void)oldUpgrade;
 }
 
 }  // namespace
