@@ -26,6 +26,7 @@
 #include "platform/ui/UITestSupport.h"
 #include "scene/AssetPaths.h"
 #include "scene/GameScene.h"
+#include "scene/ui/Screens.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationTextSetterBehaviour.h"
 #include "ui/NewUIFontBehaviour.h"
@@ -413,6 +414,41 @@ TEST(LocalizationTablesTest, EveryShippedTableIsAnObjectOfTextsWithEveryKey) {
     // English says what the scene says without a table.
     ASSERT_TRUE(tables.count("English"));
     for (const auto& [key, english] : ContractKeys()) EXPECT_EQ(tables.at("English")[key], english) << key;
+}
+
+// Every character of a table is drawn by the font its language is shown in: the scene's font for
+// English, the wide-coverage one for the rest. A character no face has shows as a box.
+TEST(LocalizationTablesTest, EveryCharacterOfEveryTableHasAGlyphInItsFont) {
+    if (!engine::Font::Default() || engine::Font::WideCoveragePath().empty())
+        GTEST_SKIP() << "the interface fonts are not installed";
+    for (const auto& [name, table] : ShippedTables()) {
+        ASSERT_TRUE(table.is_object()) << name;
+        // The fonts the scene sets up when the game runs in this language.
+        ASSERT_TRUE(Language::SetOverride(name));
+        engine::Scene holder;
+        engine::UIFactory factory(holder);
+        scene::GameSceneObjects objects;
+        const scene::GameSceneOptions options;
+        scene::ScreenContext ctx{holder, factory, nullptr, objects, options};
+        scene::BuildLocalization(ctx);
+        Language::ClearOverride();
+        ASSERT_NE(objects.localization, nullptr);
+        const std::shared_ptr<engine::Font> font =
+            name == "English" ? objects.localization->Font : objects.localization->NewUniversalFont;
+        ASSERT_NE(font, nullptr) << name;
+
+        for (const auto& [key, value] : table.items()) {
+            if (!value.is_string()) continue;
+            const std::string text = value.get<std::string>();
+            for (size_t i = 0; i < text.size();) {
+                const size_t at = i;
+                const uint32_t c = engine::DecodeUtf8(text, i);
+                EXPECT_NE(c, 0xFFFDu) << name << " \"" << key << "\" has broken UTF-8 at byte " << at;
+                EXPECT_NE(font->GetGlyph(c).glyphIndex, 0) << name << " \"" << key << "\": U+" << std::hex
+                                                           << c << " has no glyph in " << font->Name();
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

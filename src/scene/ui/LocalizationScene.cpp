@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/host/Language.h"
 #include "platform/ui/Font.h"
 #include "scene/AssetPaths.h"
 #include "scene/ui/Screens.h"
@@ -38,23 +40,46 @@ std::string WideCoverageBoldPath() {
     return std::filesystem::is_regular_file(bold, ec) ? bold : std::string();
 }
 
+// The face of the wide-coverage collection drawn in the way readers of `language` expect: the
+// collection shapes the same characters differently for Japan, Korea and each Chinese script.
+// A single-face file has only its own.
+int WideCoverageFace(engine::SystemLanguage language) {
+    const std::string& wide = engine::Font::WideCoveragePath();
+    if (wide.size() < 4 || wide.compare(wide.size() - 4, 4, ".ttc") != 0) return 0;
+    switch (language) {
+        case engine::SystemLanguage::Korean:
+            return 1;
+        case engine::SystemLanguage::Chinese:
+        case engine::SystemLanguage::ChineseSimplified:
+            return 2;
+        case engine::SystemLanguage::ChineseTraditional:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 // The wide-coverage face first, so every script of the tables looks alike, with the plain Latin
-// face behind it for what the collection lacks. Read once: the collection is large, and every
-// scene of the program shares the faces and their baked glyphs.
-const std::shared_ptr<engine::Font>& UniversalFont() {
-    static const std::shared_ptr<engine::Font> font = [] {
-        const std::string& wide = engine::Font::WideCoveragePath();
-        if (wide.empty()) {
+// face behind it for what the collection lacks. Read once per face: the collection is large, and
+// every scene of the program shares the faces and their baked glyphs.
+std::shared_ptr<engine::Font> UniversalFont(engine::SystemLanguage language) {
+    static std::map<int, std::shared_ptr<engine::Font>> fonts;
+    const std::string& wide = engine::Font::WideCoveragePath();
+    if (wide.empty()) {
+        static bool warned = false;
+        if (!warned)
             engine::Log::Warning(
                 "No wide-coverage font is installed (fonts-noto-cjk); localised texts keep the default font");
-            return std::shared_ptr<engine::Font>();
-        }
-        std::shared_ptr<engine::Font> f = engine::Font::Load(wide, 0);
-        if (!f) return f;
+        warned = true;
+        return nullptr;
+    }
+    const int face = WideCoverageFace(language);
+    if (auto it = fonts.find(face); it != fonts.end()) return it->second;
+    std::shared_ptr<engine::Font> f = engine::Font::Load(wide, face);
+    if (f)
         if (const std::string latin = DejaVuFace("DejaVuSans.ttf"); !latin.empty()) f->AddFallback(latin);
-        return f;
-    }();
-    return font;
+    fonts.emplace(face, f);
+    return f;
 }
 
 // The new interface's heavier lettering: the bold Latin face, bold wide coverage behind it.
@@ -86,7 +111,7 @@ void BuildLocalization(ScreenContext& ctx) {
     manager->ResourceRoot = AssetsDir();
     manager->Font = engine::Font::Default();
     manager->NewFont = NewInterfaceFont();
-    manager->NewUniversalFont = UniversalFont();
+    manager->NewUniversalFont = UniversalFont(engine::Language::Current());
     ctx.o.localization = manager;
 }
 
