@@ -70,7 +70,7 @@ public:
     // Ads waiting behind the one on screen.
     int QueuedAds() const { return static_cast<int>(queue.size()); }
 
-    // The controls, for the developer tools and tests (null before Awake).
+    // The controls, for the developer tools, the bot and tests (made by Install).
     Button* InterstitialCloseButton() const;
     Text* InterstitialCloseLabel() const;
     Button* RewardedCloseButton() const;
