@@ -1,10 +1,20 @@
 // Lit surfaces: one directional light and ambient, Lambert with a touch of rim light,
 // emission on top, then fog. Base and emission colours ride per instance, so slices that only
 // differ in colour still draw together.
+//
+// A surface whose base alpha is below 1 is drawn as tinted glass: the alpha stays the material's
+// rule (good tower parts are see-through), but the body takes `_GlassOpacity` more cover, the
+// faces darken towards their outlines, the light leaves a highlight, and the colour is lit
+// without washing out to white. With "#prepass on", a transparent material lays its depth first,
+// so only the nearest face of a ring shows, as one pane.
 #property _BaseColor color 1 1 1 1 instance0
 #property _EmissionColor color 0 0 0 0 instance1
 #property _MainTex texture white
 #property _RimStrength float 0.15
+#property _GlassOpacity float 0.35
+#property _GlassEdge float 0.85
+#property _GlassGloss float 0.7
+#prepass on
 
 #vertex
 out vec3 v_Normal;
@@ -31,15 +41,48 @@ in vec4 v_Color;
 in vec4 v_Emission;
 uniform sampler2D _MainTex;
 uniform float _RimStrength;
+uniform float _GlassOpacity;
+uniform float _GlassEdge;
+uniform float _GlassGloss;
 out vec4 o_Color;
+
+// Scales a colour back into range by its brightest channel, so a bright tint keeps its hue and
+// saturation instead of clipping towards white channel by channel.
+vec3 KeepHue(vec3 c) {
+    float m = max(max(c.r, c.g), c.b);
+    return m > 1.0 ? c / m : c;
+}
+
 void main() {
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
     vec4 base = texture(_MainTex, v_Uv) * v_Color;
-    float diffuse = max(dot(n, normalize(u_LightDirection)), 0.0);
+    vec3 toLight = normalize(u_LightDirection);
+    float diffuse = max(dot(n, toLight), 0.0);
     vec3 toCamera = normalize(u_CameraPosition - v_WorldPos);
-    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * _RimStrength;
+    float facing = max(dot(n, toCamera), 0.0);
+    float viewDistance = length(v_WorldPos - u_CameraPosition);
+    if (base.a < 0.999) {
+        // Glass. Faces carry their outline in their texture coordinates (0..1 across every face
+        // of a ring part); the band is kept about two pixels wide at any distance.
+        vec2 border = min(v_Uv, 1.0 - v_Uv);
+        vec2 pixel = max(fwidth(v_Uv), vec2(1e-4));
+        vec2 band = 1.0 - smoothstep(vec2(0.0), pixel * 2.0, border);
+        float edge = max(band.x, band.y) * _GlassEdge;
+        float fresnel = pow(1.0 - facing, 3.0);
+        vec3 halfway = normalize(toLight + toCamera);
+        float highlight = pow(max(dot(n, halfway), 0.0), 40.0) * _GlassGloss;
+        vec3 body = KeepHue(base.rgb * (0.62 + 0.38 * diffuse) + v_Emission.rgb * 0.5);
+        vec3 color = mix(body, body * 0.45, edge);
+        color = mix(color, vec3(1.0), highlight + fresnel * 0.25);
+        float alpha = base.a + (1.0 - base.a) * _GlassOpacity;
+        alpha = max(alpha, max(edge, highlight));
+        alpha = clamp(alpha + fresnel * 0.3, 0.0, 1.0);
+        o_Color = vec4(ApplyFog(color, viewDistance), alpha);
+        return;
+    }
+    float rim = pow(1.0 - facing, 3.0) * _RimStrength;
     vec3 color = base.rgb * (u_Ambient.rgb + u_LightColor.rgb * diffuse) + rim * (u_LightColor.rgb + u_Ambient.rgb) * 0.5;
     color += v_Emission.rgb;
-    o_Color = vec4(ApplyFog(color, length(v_WorldPos - u_CameraPosition)), base.a);
+    o_Color = vec4(ApplyFog(color, viewDistance), base.a);
 }

@@ -288,6 +288,7 @@ GlBackend::~GlBackend() {
         glDeleteBuffers(1, &dynamicVbo);
         glDeleteBuffers(1, &dynamicIbo);
         glDeleteVertexArrays(1, &emptyVao);
+        if (frameFence) glDeleteSync(static_cast<GLsync>(frameFence));
     }
     // Whatever is still uploaded dies with the context.
     if (liveEpoch == epoch) liveEpoch = 0;
@@ -304,6 +305,7 @@ void GlBackend::BeginFrame(int width, int height) {
 }
 
 void GlBackend::BeginCamera(const CameraState& s) {
+    SetDepthOnly(false);
     camera = s;
     ++cameraSerial;
     glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
@@ -414,7 +416,28 @@ void GlBackend::ApplyMaterial(const Shader& shader, const Material& m, const Pro
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GlBackend::SetDepthOnly(bool on) {
+    if (on == depthOnly) return;
+    depthOnly = on;
+    const GLboolean colour = on ? GL_FALSE : GL_TRUE;
+    glColorMask(colour, colour, colour, colour);
+}
+
 void GlBackend::ApplyState(const Material& m, bool mirrored) {
+    if (depthOnly) {
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        if (m.Cull == CullMode::Off) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(m.Cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        return;
+    }
     switch (m.Blend) {
         case BlendMode::Opaque:
             glDisable(GL_BLEND);
@@ -535,8 +558,20 @@ void GlBackend::DrawDynamic(const DynamicVertex* vertices, int vertexCount, cons
 }
 
 void GlBackend::EndFrame() {
+    SetDepthOnly(false);
     glBindVertexArray(0);
     glUseProgram(0);
+    // Hand the frame to the rasteriser now and let at most one frame wait behind it. A window's
+    // swap would do both, but an offscreen surface's swap does neither: Mesa's software
+    // rasteriser then kept binning frame after frame into memory that grew by about a megabyte
+    // a frame (1.3 GB after 20 s of play).
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (frameFence) {
+        glClientWaitSync(static_cast<GLsync>(frameFence), 0, 1000000000ull);
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    }
+    frameFence = fence;
 }
 
 bool GlBackend::ReadPixels(int x, int y, int width, int height, uint8_t* rgba) {

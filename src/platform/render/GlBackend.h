@@ -24,6 +24,7 @@ public:
                        const InstanceData* instances, int count, bool mirrored) override;
     void DrawDynamic(const DynamicVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount,
                      const Material& material, const PropertySheet* overrides) override;
+    void SetDepthOnly(bool on) override;
     void EndFrame() override;
     bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) override;
 
@@ -49,10 +50,13 @@ private:
     uint32_t dynamicVao = 0, dynamicVbo = 0, dynamicIbo = 0;
     size_t dynamicVboCapacity = 0, dynamicIboCapacity = 0;
     uint32_t emptyVao = 0;
+    // The previous frame's end, waited for at the end of the next one.
+    void* frameFence = nullptr;
     CameraState camera;
     uint64_t cameraSerial = 0;
     int frameWidth = 1, frameHeight = 1;
     int glDraws = 0;
+    bool depthOnly = false;
     std::string rendererName, versionName;
 };
 

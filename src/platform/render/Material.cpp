@@ -26,6 +26,7 @@ Material::Material(std::shared_ptr<Shader> s, std::string name)
       ZWrite(s ? s->DefaultZWrite() : true),
       ZTest(s ? s->DefaultZTest() : true),
       Cull(s ? s->DefaultCull() : CullMode::Back),
+      DepthPrepass(s ? s->DefaultDepthPrepass() : false),
       shader(std::move(s)),
       instanceId(NextAssetInstanceId()) {
     ApplyShaderDefaults();
@@ -37,6 +38,7 @@ Material::Material(const Material& o)
       ZWrite(o.ZWrite),
       ZTest(o.ZTest),
       Cull(o.Cull),
+      DepthPrepass(o.DepthPrepass),
       shader(o.shader),
       values(o.values),
       renderQueue(o.renderQueue),

@@ -98,6 +98,11 @@ public:
     // Off: drawn over whatever is there (overlays, screen-space interface).
     bool ZTest;
     CullMode Cull;
+    // For a transparent material: its surfaces lay their depth before the transparent pass, so
+    // that only the nearest of them blends over what lies behind (a see-through solid then reads
+    // as one pane of glass, not as a stack of faint layers). No effect on opaque materials.
+    bool DepthPrepass;
+    bool UsesDepthPrepass() const { return DepthPrepass && IsTransparent() && Blend != BlendMode::Opaque; }
 
     const PropertySheet& Values() const { return values; }
     // Counts changes (for caches).

@@ -63,6 +63,8 @@ public:
                                const InstanceData*, int /*count*/, bool /*mirrored*/) {}
     virtual void DrawDynamic(const DynamicVertex*, int /*vertexCount*/, const uint16_t* /*indices*/,
                              int /*indexCount*/, const Material&, const PropertySheet* /*overrides*/) {}
+    // While on, draws lay depth only (no colour, no blending), whatever their material says.
+    virtual void SetDepthOnly(bool /*on*/) {}
     virtual void EndFrame() {}
     // Reads the frame drawn so far (RGBA, rows from the bottom up). False when there is none.
     virtual bool ReadPixels(int /*x*/, int /*y*/, int /*width*/, int /*height*/, uint8_t* /*rgba*/) {

@@ -39,6 +39,7 @@ RenderSystem::RenderSystem() {
     list.instances.reserve(8192);
     opaque.reserve(2048);
     transparent.reserve(2048);
+    prepass.reserve(2048);
     batch.reserve(8192);
 }
 
@@ -200,10 +201,17 @@ void RenderSystem::RenderCamera(Camera& camera, RenderBackend& backend) {
 
     opaque.clear();
     transparent.clear();
-    for (uint32_t i = 0; i < list.items.size(); ++i)
-        (list.items[i].queue >= RenderQueue::TRANSPARENT_QUEUE_START ? transparent : opaque).push_back(i);
+    prepass.clear();
+    for (uint32_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        const bool isTransparent = it.queue >= RenderQueue::TRANSPARENT_QUEUE_START;
+        (isTransparent ? transparent : opaque).push_back(i);
+        if (isTransparent && !it.vertices && it.material->UsesDepthPrepass()) prepass.push_back(i);
+    }
     const std::vector<DrawItem>& items = list.items;
-    std::sort(opaque.begin(), opaque.end(), [&](uint32_t ia, uint32_t ib) {
+    // Grouped for batching: the order of opaque draws (and of depth-only ones) does not change
+    // the picture beyond the depth test.
+    const auto byState = [&](uint32_t ia, uint32_t ib) {
         const DrawItem& a = items[ia];
         const DrawItem& b = items[ib];
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -214,7 +222,9 @@ void RenderSystem::RenderCamera(Camera& camera, RenderBackend& backend) {
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         if (a.depth != b.depth) return a.depth < b.depth;
         return a.order < b.order;
-    });
+    };
+    std::sort(opaque.begin(), opaque.end(), byState);
+    std::sort(prepass.begin(), prepass.end(), byState);
     std::sort(transparent.begin(), transparent.end(), [&](uint32_t ia, uint32_t ib) {
         const DrawItem& a = items[ia];
         const DrawItem& b = items[ib];
@@ -224,18 +234,23 @@ void RenderSystem::RenderCamera(Camera& camera, RenderBackend& backend) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });
-    Flush(backend);
+    Flush(backend, opaque);
+    if (!prepass.empty()) {
+        backend.SetDepthOnly(true);
+        Flush(backend, prepass);
+        backend.SetDepthOnly(false);
+    }
+    Flush(backend, transparent);
 }
 
-void RenderSystem::Flush(RenderBackend& backend) {
+void RenderSystem::Flush(RenderBackend& backend, const std::vector<uint32_t>& o) {
     const std::vector<DrawItem>& items = list.items;
     auto batchable = [](const DrawItem& a, const DrawItem& b) {
         return !a.vertices && !b.vertices && !a.overrides && !b.overrides && a.mesh == b.mesh &&
                a.subMesh == b.subMesh && a.material == b.material && a.mainTexture == b.mainTexture &&
                a.mirrored == b.mirrored;
     };
-    for (const std::vector<uint32_t>* order : {&opaque, &transparent}) {
-        const std::vector<uint32_t>& o = *order;
+    {
         size_t i = 0;
         while (i < o.size()) {
             const DrawItem& first = items[o[i]];

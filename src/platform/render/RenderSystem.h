@@ -1,7 +1,8 @@
 #pragma once
 // The scene's renderer: every frame (the render phase) each enabled camera, in depth order,
 // clears, draws the gradient backgrounds, then the visible renderers: opaque ones grouped by
-// material and mesh and front to back within a group, transparent ones back to front. Runs of
+// material and mesh and front to back within a group, then the depth of the transparent ones
+// whose material asks for a depth pre-pass, then the transparent ones back to front. Runs of
 // the same mesh, material and texture become one instanced draw. The lists are reused from
 // frame to frame, so a warm frame allocates nothing.
 
@@ -100,14 +101,14 @@ public:
     static void MakeView(const Camera& camera, CameraView& out);
 
 private:
-    void Flush(RenderBackend& backend);
+    void Flush(RenderBackend& backend, const std::vector<uint32_t>& order);
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<Camera*> sortedCameras;
     std::vector<Light*> lights;
     std::vector<GradientBackground*> backgrounds;
     DrawList list;
-    std::vector<uint32_t> opaque, transparent;
+    std::vector<uint32_t> opaque, transparent, prepass;
     std::vector<InstanceData> batch;
     Stats stats;
 };

@@ -272,6 +272,11 @@ void Shader::Parse(std::string_view src) {
                 *target += "\n";
                 continue;
             }
+            if (d == "#prepass" && w.size() > 1) {
+                prepass = w[1] == "on";
+                *target += "\n";
+                continue;
+            }
             if (d == "#cull" && w.size() > 1) {
                 cull = w[1] == "off" ? CullMode::Off : w[1] == "front" ? CullMode::Front : CullMode::Back;
                 *target += "\n";

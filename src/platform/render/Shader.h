@@ -8,8 +8,9 @@
 // ("instance0"/"instance1" put a colour into the per-instance data, so renderers that differ
 // only in it still draw in one instanced call), and its default state with
 // "#queue transparent|opaque|<number>", "#blend alpha|additive|premultiplied|off",
-// "#zwrite on|off", "#ztest on|off", "#cull back|front|off". The properties are known without a GL context,
-// so headless runs answer HasProperty exactly as a window does.
+// "#zwrite on|off", "#ztest on|off", "#cull back|front|off", and "#prepass on|off" (whether its
+// transparent materials lay their depth first; see Material::DepthPrepass). The properties are known without
+// a GL context, so headless runs answer HasProperty exactly as a window does.
 
 #include <memory>
 #include <string>
@@ -76,6 +77,7 @@ public:
     bool DefaultZWrite() const { return zwrite; }
     bool DefaultZTest() const { return ztest; }
     CullMode DefaultCull() const { return cull; }
+    bool DefaultDepthPrepass() const { return prepass; }
 
     // Stage sources without the directives (the backend adds the version line and prelude).
     const std::string& VertexSource() const { return vertexSource; }
@@ -108,6 +110,7 @@ private:
     bool zwrite = true;
     bool ztest = true;
     CullMode cull = CullMode::Back;
+    bool prepass = false;
     std::string vertexSource, fragmentSource;
 };
 

@@ -48,17 +48,24 @@ TEST_F(RenderSystemOrder, OpaqueByMaterialFrontToBackThenTransparentBackToFront)
     Add({0, 0, 4}, b);
     Add({1, 0, 2}, a, Mesh::Sphere());
     Frame();
-    ASSERT_EQ(rec.calls.size(), 5u);
+    ASSERT_EQ(rec.calls.size(), 7u);
     // Opaque first, grouped by material (in creation order) then by mesh.
     EXPECT_EQ(rec.calls[0].material, a.get());
     EXPECT_EQ(rec.calls[1].material, a.get());
     EXPECT_EQ(rec.calls[2].material, b.get());
     EXPECT_NE(rec.calls[0].mesh, rec.calls[1].mesh);
-    // Then the see-through ones, the far one first.
+    EXPECT_FALSE(rec.calls[2].depthOnly);
+    // Then the depth of the see-through ones (the lit shader asks for the pre-pass), and the
+    // see-through ones themselves, the far one first.
+    EXPECT_TRUE(rec.calls[3].depthOnly);
+    EXPECT_TRUE(rec.calls[4].depthOnly);
     EXPECT_EQ(rec.calls[3].material, glass.get());
-    EXPECT_EQ(rec.calls[4].material, glass.get());
-    EXPECT_FLOAT_EQ(rec.calls[3].instances[0].model[3].z, 9.0f);
-    EXPECT_FLOAT_EQ(rec.calls[4].instances[0].model[3].z, 3.0f);
+    EXPECT_EQ(rec.calls[5].material, glass.get());
+    EXPECT_EQ(rec.calls[6].material, glass.get());
+    EXPECT_FALSE(rec.calls[5].depthOnly);
+    EXPECT_FALSE(rec.calls[6].depthOnly);
+    EXPECT_FLOAT_EQ(rec.calls[5].instances[0].model[3].z, 9.0f);
+    EXPECT_FLOAT_EQ(rec.calls[6].instances[0].model[3].z, 3.0f);
 }
 
 TEST_F(RenderSystemOrder, InstancesOfOneMeshAndMaterialShareADrawInDepthOrder) {
@@ -158,7 +165,8 @@ TEST_F(RenderSystemOrder, TowerOfFourHundredSlicesStaysUnderFiftyDraws) {
         }
     Frame();
     const auto& st = scene.GetSystem<RenderSystem>().LastFrame();
-    EXPECT_EQ(st.instances, 400);
+    // 400 slices, and the 200 see-through ones once more for their depth.
+    EXPECT_EQ(st.instances, 600);
     EXPECT_LE(st.drawCalls, 50);
 }
 

@@ -94,22 +94,28 @@ public:
         int count;
         bool overrides;
         std::vector<InstanceData> instances;
+        bool depthOnly = false;
     };
     bool IsNull() const override { return true; }
-    void BeginFrame(int, int) override { calls.clear(); }
+    void BeginFrame(int, int) override {
+        calls.clear();
+        depthOnly = false;
+    }
+    void SetDepthOnly(bool on) override { depthOnly = on; }
     void DrawFullscreen(const Material& m) override {
         calls.push_back({Call::Fullscreen, &m, nullptr, 1, false, {}});
     }
     void DrawInstances(const Mesh& mesh, int, const Material& m, const PropertySheet* o, const Texture2D*,
                        const InstanceData* inst, int count, bool) override {
-        calls.push_back(
-            {Call::Instances, &m, &mesh, count, o != nullptr, std::vector<InstanceData>(inst, inst + count)});
+        calls.push_back({Call::Instances, &m, &mesh, count, o != nullptr,
+                         std::vector<InstanceData>(inst, inst + count), depthOnly});
     }
     void DrawDynamic(const DynamicVertex*, int vc, const uint16_t*, int, const Material& m,
                      const PropertySheet* o) override {
         calls.push_back({Call::Dynamic, &m, nullptr, vc, o != nullptr, {}});
     }
     std::vector<Call> calls;
+    bool depthOnly = false;
 };
 
 // A camera at the origin looking along +Z.
