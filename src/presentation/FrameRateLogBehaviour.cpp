@@ -1,13 +1,31 @@
 #include "presentation/FrameRateLogBehaviour.h"
 
+#include <SDL2/SDL_keyboard.h>
 #include <fmt/format.h>
-#include <imgui.h>
 
-#include <algorithm>
+#include <iterator>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Text.h"
 
 namespace vornak {
+
+namespace {
+
+// Enough for any frame rate with ten decimals; kept short so the figure fits the string's own
+// storage and a refresh allocates nothing.
+constexpr size_t FORMAT_CAPACITY = 32;
+
+size_t FormatInto(char (&out)[FORMAT_CAPACITY], float fps, int decimals) {
+    const auto r =
+        fmt::format_to_n(out, FORMAT_CAPACITY - 1, "{:.{}f}", fps, engine::Mathf::Clamp(decimals, 0, 10));
+    const size_t n = r.size < FORMAT_CAPACITY - 1 ? r.size : FORMAT_CAPACITY - 1;
+    out[n] = '\0';
+    return n;
+}
+
+}  // namespace
 
 engine::Color FrameRateLogBehaviour::ColorFor(float fps) {
     if (fps >= GOOD_FPS) return engine::Color::Green();
@@ -16,7 +34,13 @@ engine::Color FrameRateLogBehaviour::ColorFor(float fps) {
 }
 
 std::string FrameRateLogBehaviour::Format(float fps, int decimals) {
-    return fmt::format("{:.{}f}", fps, engine::Mathf::Clamp(decimals, 0, 10));
+    char buf[FORMAT_CAPACITY];
+    const size_t n = FormatInto(buf, fps, decimals);
+    return std::string(buf, n);
+}
+
+void FrameRateLogBehaviour::Awake() {
+    frameRate.reserve(FORMAT_CAPACITY);
 }
 
 void FrameRateLogBehaviour::Update() {
@@ -27,14 +51,10 @@ void FrameRateLogBehaviour::Update() {
 }
 
 void FrameRateLogBehaviour::OnEnable() {
+    // A read-out switched back on measures from now, not from before it was hidden.
+    accum = 0.0f;
+    frames = 0;
     StartCoroutine(Refresh());
-    panel = engine::DevOverlay::AddPanel(
-        "Frame rate", [this] { DrawReadout(); }, /*alwaysShown=*/true);
-}
-
-void FrameRateLogBehaviour::OnDisable() {
-    engine::DevOverlay::RemovePanel(panel);
-    panel = 0;
 }
 
 engine::Routine FrameRateLogBehaviour::Refresh() {
@@ -42,11 +62,13 @@ engine::Routine FrameRateLogBehaviour::Refresh() {
         // Nothing measured yet (the pass made on enabling): there is no rate to show.
         if (accum > 0.0f) {
             const float fps = static_cast<float>(frames) / accum;
-            frameRate = Format(fps, decimalNumber);
+            char buf[FORMAT_CAPACITY];
+            const size_t n = FormatInto(buf, fps, decimalNumber);
+            frameRate.assign(buf, n);
             textColor = ColorFor(fps);
-            if (engine::DevText* text = targetTextComponent.Get()) {
-                text->Text = frameRate;
-                text->TextColor = textColor;
+            if (engine::Text* text = targetTextComponent.Get()) {
+                text->SetText(frameRate);
+                text->SetColor(textColor);
             }
         }
         accum = 0.0f;
@@ -55,10 +77,17 @@ engine::Routine FrameRateLogBehaviour::Refresh() {
     }
 }
 
-void FrameRateLogBehaviour::DrawReadout() {
-    if (frameRate.empty()) return;
-    ImGui::TextColored(ImVec4(textColor.r, textColor.g, textColor.b, textColor.a), "%s fps",
-                       frameRate.c_str());
+bool FrameRateKeyBehaviour::F2Held() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    return keys && SDL_SCANCODE_F2 < count && keys[SDL_SCANCODE_F2] != 0;
+}
+
+void FrameRateKeyBehaviour::Update() {
+    const bool held = KeyHeld && KeyHeld();
+    if (held && !wasHeld)
+        if (engine::GameObject* readout = Readout.Get()) readout->SetActive(!readout->ActiveSelf());
+    wasHeld = held;
 }
 
 }  // namespace vornak

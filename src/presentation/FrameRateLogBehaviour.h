@@ -1,6 +1,7 @@
 #pragma once
 // The frame-rate read-out: frames per real second, refreshed every updateFrequency seconds of
-// game time, green when healthy, yellow when poor, red when bad.
+// game time, green when healthy, yellow when poor, red when bad. It writes to an interface
+// text, which lays itself out again only when the figure or its colour changes.
 
 #include <string>
 
@@ -8,8 +9,10 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "platform/devtools/DevOverlay.h"
-#include "platform/devtools/DevWidgets.h"
+
+namespace vornak::engine {
+class Text;
+}
 
 namespace vornak {
 
@@ -20,7 +23,7 @@ public:
     static constexpr engine::Color YELLOW{1.0f, 1.0f, 0.0f, 1.0f};
 
     // Scene data.
-    engine::Ref<engine::DevText> targetTextComponent;
+    engine::Ref<engine::Text> targetTextComponent;
     float updateFrequency = 0.5f;
     int decimalNumber = 1;
 
@@ -34,18 +37,31 @@ public:
     int Frames() const { return frames; }
     float Accum() const { return accum; }
 
+    void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
     engine::Routine Refresh();
-    void DrawReadout();
     float accum = 0.0f;
     int frames = 0;
     engine::Color textColor = engine::Color::White();
     std::string frameRate;
-    engine::DevPanelToken panel = 0;
+};
+
+// Shows and hides the read-out's object with a key (F2 on the desktop). While hidden the
+// read-out is switched off with its object, so it costs nothing.
+class FrameRateKeyBehaviour : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> Readout;
+    // Whether the key is down now; the desktop's F2 unless a test puts its own.
+    bool (*KeyHeld)() = &F2Held;
+
+    static bool F2Held();
+    void Update() override;
+
+private:
+    bool wasHeld = false;
 };
 
 }  // namespace vornak

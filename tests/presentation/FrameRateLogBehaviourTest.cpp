@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/AllocCounter.h"
+#include "platform/ui/Text.h"
 #include "support/SceneHarness.h"
 
 namespace vornak {
@@ -15,14 +17,14 @@ class FrameRateTest : public test::SceneHarness {
 protected:
     FrameRateLogBehaviour* Readout(int decimals = 1) {
         GameObject* go = Make("FPS");
-        text = go->AddComponent<DevText>();
+        text = go->AddComponent<Text>();
         Scene::BuildScope build(*scene);
         FrameRateLogBehaviour* f = go->AddComponent<FrameRateLogBehaviour>();
         f->targetTextComponent = text;
         f->decimalNumber = decimals;
         return f;
     }
-    DevText* text = nullptr;
+    Text* text = nullptr;
 };
 
 TEST(FrameRateFormat, ColourBands) {
@@ -50,55 +52,110 @@ TEST_F(FrameRateTest, CountsRealFramesAndRefreshesEveryUpdateFrequency) {
     FrameRateLogBehaviour* f = Readout();
     // Nothing measured when it is switched on: nothing is shown rather than a 0/0.
     EXPECT_EQ(f->FrameRate(), "");
-    EXPECT_EQ(text->Text, "");
+    EXPECT_EQ(text->GetText(), "");
 
     StepFrames(24, 1.0f / 50.0f);
-    EXPECT_EQ(text->Text, "");
+    EXPECT_EQ(text->GetText(), "");
     StepFrames(1, 1.0f / 50.0f);  // half a second: the first refresh
-    EXPECT_EQ(text->Text, "50.0");
-    EXPECT_EQ(text->TextColor, Color::Green());
+    EXPECT_EQ(text->GetText(), "50.0");
+    EXPECT_EQ(text->GetColor(), Color::Green());
     EXPECT_EQ(f->Frames(), 0);
 
     StepFrames(25, 1.0f / 25.0f);  // one second at 25 fps, refreshed after each half
-    EXPECT_EQ(text->Text, "25.0");
-    EXPECT_EQ(text->TextColor, FrameRateLogBehaviour::YELLOW);
+    EXPECT_EQ(text->GetText(), "25.0");
+    EXPECT_EQ(text->GetColor(), FrameRateLogBehaviour::YELLOW);
     EXPECT_EQ(f->TextColor(), FrameRateLogBehaviour::YELLOW);
 
     StepFrames(5, 1.0f / 8.0f);
-    EXPECT_EQ(text->Text, "8.0");
-    EXPECT_EQ(text->TextColor, Color::Red());
+    EXPECT_EQ(text->GetText(), "8.0");
+    EXPECT_EQ(text->GetColor(), Color::Red());
 }
 
 TEST_F(FrameRateTest, WaitsRunOnGameTimeWhileTheRateIsInRealTime) {
     Readout(2);
     StepFrames(30, 1.0f / 60.0f);
-    EXPECT_EQ(text->Text, "60.00");
+    EXPECT_EQ(text->GetText(), "60.00");
 
     // Paused by a zero time scale: no refresh, and nothing is divided by zero.
     Time::timeScale = 0.0f;
     StepFrames(100, 1.0f / 20.0f);
-    EXPECT_EQ(text->Text, "60.00");
+    EXPECT_EQ(text->GetText(), "60.00");
 
     // Half speed: a refresh every second of real time, still counting real frames per second.
     Time::timeScale = 0.5f;
     StepFrames(40, 1.0f / 40.0f);
-    const std::string afterOneSecond = text->Text;
+    const std::string afterOneSecond = text->GetText();
     // The first pass after the pause spans the paused frames too: 140 frames in 6 s.
     EXPECT_EQ(afterOneSecond, "23.33");
     StepFrames(40, 1.0f / 40.0f);
-    EXPECT_EQ(text->Text, "40.00");
+    EXPECT_EQ(text->GetText(), "40.00");
 }
 
 TEST_F(FrameRateTest, SwitchedOffItStopsRefreshing) {
     FrameRateLogBehaviour* f = Readout();
     StepFrames(30);
-    EXPECT_EQ(text->Text, "60.0");
+    EXPECT_EQ(text->GetText(), "60.0");
     f->SetEnabled(false);
     StepFrames(60, 1.0f / 20.0f);
-    EXPECT_EQ(text->Text, "60.0");
+    EXPECT_EQ(text->GetText(), "60.0");
     f->SetEnabled(true);
     StepFrames(10, 1.0f / 20.0f);
-    EXPECT_EQ(text->Text, "20.0");
+    EXPECT_EQ(text->GetText(), "20.0");
+}
+
+TEST_F(FrameRateTest, AnUnchangedFigureIsNotLaidOutAgainAndARefreshAllocatesNothing) {
+    Readout();
+    StepFrames(31);
+    ASSERT_EQ(text->GetText(), "60.0");
+    text->Lines();
+    const uint64_t layouts = text->LayoutCount();
+    uint64_t allocations = 0;
+    {
+        const AllocScope scope;
+        StepFrames(120);  // four refreshes showing the same figure
+        allocations = scope.Allocations();
+    }
+    text->Lines();
+    EXPECT_EQ(text->LayoutCount(), layouts);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(allocations, 0u);
+#endif
+    // A new figure is laid out once when it is drawn.
+    StepFrames(40, 1.0f / 40.0f);
+    text->Lines();
+    EXPECT_EQ(text->GetText(), "40.0");
+    EXPECT_EQ(text->LayoutCount(), layouts + 1);
+}
+
+bool f2Down = false;
+bool FakeF2() {
+    return f2Down;
+}
+
+TEST_F(FrameRateTest, TheKeyShowsAndHidesTheReadoutOnePressAtATime) {
+    FrameRateLogBehaviour* f = Readout();
+    GameObject* readout = f->GetGameObject();
+    readout->SetActive(false);
+    f2Down = false;
+    auto* key = Make("Keys")->AddComponent<FrameRateKeyBehaviour>();
+    key->KeyHeld = &FakeF2;
+    key->Readout = readout;
+
+    StepFrames(40);
+    EXPECT_FALSE(readout->ActiveSelf());
+    EXPECT_EQ(f->Frames(), 0);  // hidden: not counting either
+
+    f2Down = true;
+    StepFrames(10);  // held for several frames: one toggle
+    EXPECT_TRUE(readout->ActiveSelf());
+    f2Down = false;
+    StepFrames(30);
+    EXPECT_EQ(text->GetText(), "60.0");
+
+    f2Down = true;
+    StepFrames(1);
+    EXPECT_FALSE(readout->ActiveSelf());
+    f2Down = false;
 }
 
 }  // namespace
