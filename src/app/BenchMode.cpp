@@ -1,8 +1,9 @@
-// `vornak bench`: the figures that matter to players, measured in this process.
-// Each section prints its own lines; allocation counts are only meaningful outside sanitizer
-// builds (the counting allocator is off there).
+// `vornak bench`: the figures that matter to players, measured in this process (and in child
+// runs of it for start-up and memory). Each section prints its own lines; allocation counts are
+// only meaningful outside sanitizer builds (the counting allocator is off there).
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
@@ -15,6 +16,10 @@ namespace vornak::app {
 void RunGameBenches(const Options& o);
 
 int RunBench(const Options& o) {
+    // The reference machine: Mesa's software rasteriser on four threads, unless asked otherwise.
+    // Set before any GL context exists (the driver reads it once), and inherited by child runs.
+    setenv("LP_NUM_THREADS", "4", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::printf("== physics: tower of 40 rings x 10 slices ==\n");
     engine::RunPhysicsBench(1000, true);
     std::printf("== object pool ==\n");

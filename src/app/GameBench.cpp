@@ -1,9 +1,23 @@
-// The game's own benchmarks: spawning rings, and whole levels played by the bot (sim speed,
-// logic + physics cost per frame, heap allocations per frame once warm).
+// The game's own benchmarks: spawning rings, whole levels played by the bot (sim speed, logic +
+// physics cost per frame, heap allocations per frame once warm), and the windowed figures that
+// players feel: the cost of a full game frame on the GL backend against a plain frame of the same
+// tower, its draw calls, the interface's share, start-up to the first picture and peak memory.
+
+#include <GLES3/gl3.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL2/SDL_hints.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/Bot.h"
@@ -12,11 +26,21 @@
 #include "core/VornakManager.h"
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/host/Screen.h"
+#include "platform/host/SdlHost.h"
 #include "platform/input/Input.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/Store.h"
+#include "platform/ui/CanvasSystem.h"
 #include "scene/GameScene.h"
 #include "tower/TowerBench.h"
+
+extern char** environ;
 
 namespace vornak::app {
 
@@ -29,6 +53,15 @@ double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // One level (or `maxFrames`) played by the bot at skill 1, timing every frame.
@@ -98,6 +131,347 @@ void BenchLevels(int levels) {
     Input::Reset();
 }
 
+// ---- the windowed game frame ----------------------------------------------------------------
+
+// Brackets the interface's layout pass (the canvas system runs at 900 in the late-update phase):
+// one marker just before it and one just after. (The camera brain shares 900; its blend is a few
+// microseconds.)
+template <int ORDER>
+class LayoutMarker final : public SceneSystem {
+public:
+    int Order() const override { return ORDER; }
+    void OnLateUpdate() override {
+        if (stamp) *stamp = NowMs();
+        if (allocs) *allocs = AllocCounter::Count();
+    }
+    double* stamp = nullptr;
+    uint64_t* allocs = nullptr;
+};
+
+// The frame's interface, measured apart from the rest of the frame. With `finish`, the GPU work
+// queued before the interface is finished first and the interface's own drawing is finished
+// after it, so that its rasterisation is counted (llvmpipe draws when the queue is flushed).
+struct InterfaceClock {
+    double layoutStart = 0, layoutEnd = 0, drawStart = 0, drawEnd = 0;
+    uint64_t allocsAtDrawStart = 0, drawAllocs = 0;
+    uint64_t allocsAtLayoutStart = 0, allocsAtLayoutEnd = 0;
+    bool finish = false;
+    double LayoutMs() const { return layoutEnd - layoutStart; }
+    double DrawMs() const { return drawEnd - drawStart; }
+};
+
+// What the plain frame draws: every mesh the game frame drew with its world matrix and colour,
+// grouped by mesh, with one opaque unlit material.
+struct PlainFrame {
+    struct Group {
+        const Mesh* mesh = nullptr;
+        int subMesh = 0;
+        std::vector<InstanceData> instances;
+    };
+    std::vector<Group> groups;
+    CameraState camera;
+    std::shared_ptr<Material> material;
+    int Draws() const { return static_cast<int>(groups.size()); }
+};
+
+PlainFrame CapturePlainFrame(RenderSystem& rs) {
+    PlainFrame p;
+    p.material = Material::Create(Shader::UNLIT, "Bench Plain");
+    static const int BASE = Shader::PropertyToID("_BaseColor");
+    for (Renderer* r : rs.Renderers()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr || !mr->IsVisible() || !mr->DrawnMesh()) continue;
+        const Mesh* mesh = mr->DrawnMesh();
+        const Matrix4& world = mr->GetTransform()->LocalToWorldMatrix();
+        Color c = mr->PropertyBlock().GetColor(BASE);
+        if (!mr->PropertyBlock().HasProperty("_BaseColor"))
+            c = mr->SharedMaterial() ? mr->SharedMaterial()->GetColor(BASE) : Color::White();
+        c.a = 1.0f;
+        for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+            auto it = std::find_if(p.groups.begin(), p.groups.end(), [&](const PlainFrame::Group& g) {
+                return g.mesh == mesh && g.subMesh == s;
+            });
+            if (it == p.groups.end()) {
+                p.groups.push_back({mesh, s, {}});
+                it = p.groups.end() - 1;
+            }
+            InstanceData d;
+            d.model = world;
+            d.color0 = c.ToVector4();
+            it->instances.push_back(d);
+        }
+    }
+    if (Camera* cam = rs.MainCamera()) {
+        CameraView view;
+        RenderSystem::MakeView(*cam, view);
+        p.camera.view = view.view;
+        p.camera.projection = view.projection;
+        p.camera.viewProjection = view.viewProjection;
+        p.camera.position = view.position;
+        p.camera.viewport[0] = 0;
+        p.camera.viewport[1] = 0;
+        p.camera.viewport[2] = cam->PixelWidth();
+        p.camera.viewport[3] = cam->PixelHeight();
+        p.camera.background = cam->BackgroundColor;
+    }
+    return p;
+}
+
+void DrawPlainFrame(const PlainFrame& p, RenderBackend& backend) {
+    backend.BeginFrame(Screen::width, Screen::height);
+    backend.BeginCamera(p.camera);
+    for (const PlainFrame::Group& g : p.groups)
+        backend.DrawInstances(*g.mesh, g.subMesh, *p.material, nullptr, nullptr, g.instances.data(),
+                              static_cast<int>(g.instances.size()), false);
+    backend.EndFrame();
+}
+
+struct WindowedFigures {
+    bool ran = false;
+    double medianMs = 0, p99Ms = 0;
+    double plainMedianMs = 0, plainP99Ms = 0;
+    double sceneDrawCalls = 0, interfaceBatches = 0, glDrawCalls = 0;
+    double startupMs = 0;
+    double uiLayoutMs = 0, uiDrawMs = 0, uiMedianMs = 0, uiP99Ms = 0;
+    uint64_t uiAllocs = 0;
+    long frames = 0, levelChangeFrames = 0;
+    uint64_t playAllocs = 0, levelChangeAllocs = 0;
+};
+
+WindowedFigures BenchWindowedGame(int frames) {
+    WindowedFigures out;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SdlHost host;
+    HostConfig cfg;
+    cfg.Width = 540;
+    cfg.Height = 960;
+    cfg.Hidden = true;
+    cfg.Resizable = false;
+    if (!host.Start(cfg) || !host.HasGraphics()) {
+        host.Shutdown();
+        return out;
+    }
+    out.ran = true;
+    RenderBackend::SetCurrent(&host.Backend());
+    auto* gl = dynamic_cast<GlBackend*>(&host.Backend());
+    Time::Reset();
+    Input::Reset();
+    Store::Close();
+    Store::DeleteAll();
+    {
+        Scene scene;
+        InterfaceClock clock;
+        RenderSystem& rs = scene.GetSystem<RenderSystem>();
+        // Subscribed before the game builds its canvas, so it runs just before the interface draws.
+        rs.OnAfterCameras.Add([&clock](RenderBackend&) {
+            if (clock.finish) glFinish();
+            clock.allocsAtDrawStart = AllocCounter::Count();
+            clock.drawStart = NowMs();
+        });
+        scene.GetSystem<LayoutMarker<899>>().stamp = &clock.layoutStart;
+        scene.GetSystem<LayoutMarker<899>>().allocs = &clock.allocsAtLayoutStart;
+        scene.GetSystem<LayoutMarker<901>>().stamp = &clock.layoutEnd;
+        scene.GetSystem<LayoutMarker<901>>().allocs = &clock.allocsAtLayoutEnd;
+
+        const double build0 = NowMs();
+        scene::GameSceneOptions options;
+        options.seed = 11;
+        scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        {
+            Scene::BuildScope build(scene);
+            auto* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
+            bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+        }
+        rs.OnAfterCameras.Add([&clock](RenderBackend&) {
+            if (clock.finish) glFinish();
+            clock.drawEnd = NowMs();
+            clock.drawAllocs = AllocCounter::Count() - clock.allocsAtDrawStart;
+        });
+        const float dt = 1.0f / 60.0f;
+        scene.Step(dt);
+        host.Present();
+        glFinish();
+        out.startupMs = NowMs() - build0;
+
+        constexpr int WARM = 120;
+        for (int i = 0; i < WARM; ++i) {
+            scene.Step(dt);
+            host.Present();
+        }
+
+        std::vector<double> ms, layoutMs, drawMs;
+        ms.reserve(static_cast<size_t>(frames));
+        double sceneDraws = 0, batches = 0, glDraws = 0;
+        const int startLevel = LevelManager::Instance()->Level();
+        for (int i = 0; i < frames; ++i) {
+            const int levelBefore = LevelManager::Instance()->Level();
+            const uint64_t a0 = AllocCounter::Count();
+            const double t0 = NowMs();
+            scene.Step(dt);
+            const int frameGlDraws = gl ? gl->GlDrawCalls() : 0;
+            host.Present();
+            ms.push_back(NowMs() - t0);
+            const uint64_t a = AllocCounter::Count() - a0;
+            // The frame that moves to the next level rebuilds the tower; counted apart.
+            if (LevelManager::Instance()->Level() != levelBefore) {
+                ++out.levelChangeFrames;
+                out.levelChangeAllocs += a;
+            } else {
+                out.playAllocs += a;
+            }
+            out.uiAllocs += clock.drawAllocs + (clock.allocsAtLayoutEnd - clock.allocsAtLayoutStart);
+            sceneDraws += rs.LastFrame().drawCalls;
+            batches += CanvasSystem::Of(scene).LastFrame().batches;
+            glDraws += frameGlDraws;
+        }
+        (void)startLevel;
+        out.frames = frames;
+        out.medianMs = Percentile(ms, 0.5);
+        out.p99Ms = Percentile(ms, 0.99);
+        out.sceneDrawCalls = sceneDraws / frames;
+        out.interfaceBatches = batches / frames;
+        out.glDrawCalls = glDraws / frames;
+
+        // The interface apart, with the queue finished around its drawing.
+        clock.finish = true;
+        std::vector<double> uiMs;
+        const int uiFrames = std::max(60, frames / 3);
+        for (int i = 0; i < uiFrames; ++i) {
+            scene.Step(dt);
+            host.Present();
+            layoutMs.push_back(clock.LayoutMs());
+            drawMs.push_back(clock.DrawMs());
+            uiMs.push_back(clock.LayoutMs() + clock.DrawMs());
+        }
+        clock.finish = false;
+        out.uiLayoutMs = Percentile(layoutMs, 0.5);
+        out.uiDrawMs = Percentile(drawMs, 0.5);
+        out.uiMedianMs = Percentile(uiMs, 0.5);
+        out.uiP99Ms = Percentile(uiMs, 0.99);
+
+        // The same tower from the same camera, drawn plainly by the bench in this very context.
+        const PlainFrame plain = CapturePlainFrame(rs);
+        for (int i = 0; i < 30; ++i) {
+            DrawPlainFrame(plain, host.Backend());
+            host.Present();
+        }
+        std::vector<double> plainMs;
+        for (int i = 0; i < frames; ++i) {
+            const double t0 = NowMs();
+            DrawPlainFrame(plain, host.Backend());
+            host.Present();
+            plainMs.push_back(NowMs() - t0);
+        }
+        out.plainMedianMs = Percentile(plainMs, 0.5);
+        out.plainP99Ms = Percentile(plainMs, 0.99);
+        std::printf("plain frame: %d instanced draws of %zu meshes\n", plain.Draws(), plain.groups.size());
+    }
+    RenderSettings::Reset();
+    Input::Reset();
+    RenderBackend::SetCurrent(nullptr);
+    host.Shutdown();
+    return out;
+}
+
+// ---- child runs: start-up and peak memory -----------------------------------------------------
+
+struct ChildRun {
+    bool ok = false;
+    double wallMs = 0;
+    long peakKb = 0;  // the child's VmHWM, as the kernel reports it at exit
+};
+
+ChildRun RunSelf(const std::vector<std::string>& args) {
+    ChildRun r;
+    std::vector<char*> argv;
+    std::string self = "/proc/self/exe";
+    std::vector<std::string> all{"vornak"};
+    all.insert(all.end(), args.begin(), args.end());
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    // The child's own report is not part of ours.
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const double t0 = NowMs();
+    const int err = posix_spawn(&pid, self.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (err != 0) return r;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) return r;
+    r.wallMs = NowMs() - t0;
+    r.peakKb = usage.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+void PrintWindowed(const WindowedFigures& w) {
+    std::printf(
+        "full game frame (bot playing, GL, scene step + interface + present), %ld frames: median %.2f ms "
+        "(goal <= 8 ms: %s), p99 %.2f ms\n",
+        w.frames, w.medianMs, Verdict(w.medianMs <= 8.0), w.p99Ms);
+    const double ratio = w.plainMedianMs > 0 ? w.medianMs / w.plainMedianMs : 0.0;
+    std::printf(
+        "plain frame of the same tower and camera (one unlit material, no logic): median %.2f ms, "
+        "p99 %.2f ms; full / plain = %.2fx (goal <= 2x: %s)\n",
+        w.plainMedianMs, w.plainP99Ms, ratio, Verdict(ratio <= 2.0));
+    std::printf(
+        "draw calls per game frame: %.1f for the scene (goal under ~50: %s) + %.1f interface batches "
+        "= %.1f GL draws\n",
+        w.sceneDrawCalls, Verdict(w.sceneDrawCalls < 50.0), w.interfaceBatches, w.glDrawCalls);
+    std::printf(
+        "interface at 540x960 (game canvas and its panels; layout + mesh building + drawing, "
+        "rasterisation finished): median %.3f ms (layout %.3f, building and drawing %.3f), p99 %.3f ms "
+        "(goal <= 1 ms: %s)\n",
+        w.uiMedianMs, w.uiLayoutMs, w.uiDrawMs, w.uiP99Ms, Verdict(w.uiMedianMs <= 1.0));
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("allocations: not counted in sanitizer builds\n");
+#else
+    const long play = w.frames - w.levelChangeFrames;
+    std::printf(
+        "heap allocations per frame of a running level: %.2f (%llu over %ld play frames; goal 0: %s); "
+        "%ld level-change frame(s): %llu; the interface's drawing: %llu\n",
+        play > 0 ? static_cast<double>(w.playAllocs) / static_cast<double>(play) : 0.0,
+        static_cast<unsigned long long>(w.playAllocs), play, Verdict(w.playAllocs == 0), w.levelChangeFrames,
+        static_cast<unsigned long long>(w.levelChangeAllocs), static_cast<unsigned long long>(w.uiAllocs));
+#endif
+}
+
+void BenchChildren(double inProcessStartupMs) {
+    const std::string out = (std::filesystem::temp_directory_path() / "vornak-bench-shots").string();
+    std::vector<double> startMs;
+    for (int i = 0; i < 5; ++i) {
+        const ChildRun r = RunSelf({"shot", "--frames", "1", "--every", "1000000", "--out", out});
+        if (!r.ok) {
+            std::printf("start-up: the child run of 'vornak shot --frames 1' failed; skipped\n");
+            startMs.clear();
+            break;
+        }
+        startMs.push_back(r.wallMs);
+    }
+    if (!startMs.empty()) {
+        const double median = Percentile(startMs, 0.5);
+        std::printf(
+            "start-up to the first presented frame: %.0f ms median of %zu runs of a whole 'vornak shot "
+            "--frames 1' process (start, window, GL, scene, one frame, shut-down; goal <= 250 ms: %s); "
+            "inside this process, scene build to the first present: %.0f ms\n",
+            median, startMs.size(), Verdict(median <= 250.0), inProcessStartupMs);
+    }
+    const ChildRun play = RunSelf({"shot", "--frames", "1200", "--every", "1000000", "--out", out});
+    if (play.ok)
+        std::printf(
+            "peak resident memory of 20 s of windowed play ('vornak shot --frames 1200', VmHWM): %.1f MB "
+            "(goal <= 150 MB: %s)\n",
+            static_cast<double>(play.peakKb) / 1024.0, Verdict(play.peakKb <= 150 * 1024));
+    else
+        std::printf("peak memory: the child run of 'vornak shot --frames 1200' failed; skipped\n");
+    std::error_code ec;
+    std::filesystem::remove_all(out, ec);
+}
+
 }  // namespace
 
 void RunGameBenches(const Options&) {
@@ -105,6 +479,15 @@ void RunGameBenches(const Options&) {
     RunTowerBench();
     std::printf("== a level played by the bot, headless ==\n");
     BenchLevels(1);
+    std::printf("== the game in an offscreen window at 540x960 (LP_NUM_THREADS=%s) ==\n",
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "unset");
+    const WindowedFigures w = BenchWindowedGame(900);
+    if (!w.ran) {
+        std::printf("windowed game: no GL context could be made; skipped\n");
+        return;
+    }
+    PrintWindowed(w);
+    BenchChildren(w.startupMs);
 }
 
 }  // namespace vornak::app
