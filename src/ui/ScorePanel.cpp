@@ -11,12 +11,8 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
-#include "ui/TextPopUp.h"
-
-#if __has_include("ui/LocalizationManager.h")
 #include "ui/LocalizationManager.h"
-#define VORNAK_HAS_LOCALIZATION 1
-#endif
+#include "ui/TextPopUp.h"
 
 namespace vornak {
 
@@ -43,31 +39,30 @@ void ScorePanel::Awake() {
     SubscribeLocalization();
     // A scene without pop-up templates (a test's bare panel) has nothing to preload, and should
     // not make a run controller just to ask which scoring it uses.
+    engine::ObjectPool& pool = engine::ObjectPool::Of(*GetGameObject()->GetScene());
     if (ScorePopupTextPrefab || NewScorePopupTextPrefab) {
         const engine::Prefab& prefab = TemplateOf(TextPopUpType::Score);
-        if (prefab)
-            engine::ObjectPool::Of(*GetGameObject()->GetScene())
-                .Preload(prefab, POPUP_PRELOAD_COUNT, Content.Get());
+        if (prefab) pool.Preload(prefab, POPUP_PRELOAD_COUNT, Content.Get());
     }
+    // The fever's pop-up too, so the first fever of a level builds nothing: an automatic fever
+    // restarts every few tenths of a second, so a few can be in the air at once.
+    if (PerfectPopupTextPrefab)
+        pool.Preload(PerfectPopupTextPrefab, PERFECT_POPUP_PRELOAD_COUNT, Content.Get());
     if (!mainCamera) mainCamera = engine::Camera::Main();
 }
 
 void ScorePanel::SubscribeLocalization() {
-#ifdef VORNAK_HAS_LOCALIZATION
     if (subscribedLocalization) return;
     if (LocalizationManager* loc = LocalizationManager::Instance()) {
         loc->OnLoadLanguage.Add<&ScorePanel::LoadText>(this);
         subscribedLocalization = true;
     }
-#endif
 }
 
 void ScorePanel::OnDestroy() {
-#ifdef VORNAK_HAS_LOCALIZATION
     if (subscribedLocalization)
         if (LocalizationManager* loc = LocalizationManager::Instance())
             loc->OnLoadLanguage.Remove<&ScorePanel::LoadText>(this);
-#endif
     subscribedLocalization = false;
     UIPanel::OnDestroy();
 }
@@ -154,7 +149,6 @@ void ScorePanel::UpdateLayout() {
 }
 
 void ScorePanel::LoadText() {
-#ifdef VORNAK_HAS_LOCALIZATION
     LocalizationManager* loc = LocalizationManager::Instance();
     if (!loc) return;
     // A table without one of the keys keeps the caption it had rather than showing a blank.
@@ -162,7 +156,6 @@ void ScorePanel::LoadText() {
     if (std::string t = loc->GetText(TextFieldPerfect); !t.empty()) perfectText = std::move(t);
     if (ScoreManager* sm = ScoreManager::Instance()) bestScore = sm->BestScore();
     WriteBestScore();
-#endif
 }
 
 const engine::Prefab& ScorePanel::TemplateOf(TextPopUpType textPopUpType) const {

@@ -27,6 +27,7 @@ enum class TextPopUpType : int32_t { Score = 0, Perfect = 1 };
 class ScorePanel : public UIPanel {
 public:
     static constexpr int POPUP_PRELOAD_COUNT = 22;
+    static constexpr int PERFECT_POPUP_PRELOAD_COUNT = 3;
 
     // Scene references. The start panel swaps the two counters between its layouts.
     engine::Ref<engine::Transform> Content;

@@ -1,13 +1,9 @@
 #include "ui/UIPanel.h"
 
+#include "experiments/LeaderboardManager.h"
 #include "platform/core/Log.h"
 #include "presentation/AudioManager.h"
 #include "ui/ToggleButtonBehaviour.h"
-
-#if __has_include("experiments/LeaderboardManager.h")
-#include "experiments/LeaderboardManager.h"
-#define VORNAK_HAS_LEADERBOARD 1
-#endif
 
 namespace vornak {
 
@@ -25,9 +21,7 @@ void UIPanel::TurnOnOffMusic() {
 
 void UIPanel::OpenGameCenter() {
     engine::Log::Info("Call OpenGameCenter");
-#ifdef VORNAK_HAS_LEADERBOARD
     if (LeaderboardManager* lb = LeaderboardManager::Instance()) lb->ShowLeaderboard();
-#endif
 }
 
 void UIPanel::ShowMuteState() {

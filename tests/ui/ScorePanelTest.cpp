@@ -11,6 +11,7 @@
 #include "../platform/ui/UITestSupport.h"
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Camera.h"
@@ -166,6 +167,7 @@ TEST_F(ScorePanelTest, PopUpsShowTheirTextsAndTheScoreTemplateIsChosenAtEachCall
     // The classic template is preloaded under Content.
     EXPECT_EQ(pool.TotalCount(panel->ScorePopupTextPrefab), ScorePanel::POPUP_PRELOAD_COUNT);
     EXPECT_EQ(pool.TotalCount(panel->NewScorePopupTextPrefab), 0);
+    EXPECT_EQ(pool.TotalCount(panel->PerfectPopupTextPrefab), ScorePanel::PERFECT_POPUP_PRELOAD_COUNT);
 
     struct Case {
         bool newScoring;
@@ -245,6 +247,23 @@ TEST_F(ScorePanelTest, ManyPopUpsAtOnceComeFromThePoolAndAllReturn) {
     EXPECT_EQ(pool.IdleCount(prefab), 30);
     for (int i = 0; i < 30; ++i) panel->ShowTextPopUpScore("+1");
     EXPECT_EQ(pool.TotalCount(prefab), 30);
+}
+
+TEST_F(ScorePanelTest, AWarmPanelCountsAndThrowsPopUpsWithoutAllocating) {
+    Build();
+    auto play = [&](int score) {
+        sm->SetScore(score);
+        panel->ShowTextPopUpScore("+12");
+        panel->ShowTextPopUpScore("+3");
+        panel->ShowTextPopUpPerfect();
+        StepFrames(70);
+    };
+    play(120);  // warm: the counters' tweens, the texts' buffers
+    const AllocScope scope;
+    play(1234);
+    play(99999);
+    EXPECT_EQ(scope.Allocations(), 0u);
+    EXPECT_EQ(Shown(), "99999");
 }
 
 TEST_F(ScorePanelTest, AWorldPositionIsPlacedAtTheCamerasScreenPointEvenBehindIt) {
