@@ -10,6 +10,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace vornak::engine {
 
@@ -34,7 +35,7 @@ const char* PanelStateName(PanelState s) {
 Panel::Panel() {
     // The package must run a panel even when the panel's own Awake skips the base's, so the
     // scene the panel is made in gets its package here, at construction.
-    if (Scene* s = Scene::Current()) PanelManager::Of(*s);
+    if (Scene* s = Scene::Current()) PanelManager::Of(*s).Adopt(this);
 }
 
 Panel::~Panel() = default;
@@ -257,6 +258,14 @@ void Panel::SetOpenAmount(float amount) {
 
 // ---- what is shown and pressed ----
 
+namespace {
+void RefreshControls(Transform* t) {
+    for (const auto& c : t->GetGameObject()->Components())
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsActiveAndEnabled()) s->RefreshState();
+    for (Transform* child : t->Children()) RefreshControls(child);
+}
+}  // namespace
+
 CanvasGroup* Panel::EnsureGroup() {
     if (CanvasGroup* g = group.Get()) return g;
     GameObject* go = GetGameObject();
@@ -283,7 +292,12 @@ void Panel::ApplyVisuals() {
         g->Alpha = Fades() ? openAmount : 1.0f;
     const bool live = IsOpenOrOpening();
     g->BlocksRaycasts = live;
-    g->Interactable = live && !IsBlocked();
+    const bool interactable = live && !IsBlocked();
+    if (g->Interactable == interactable) return;
+    g->Interactable = interactable;
+    // The controls show their state at once, not from their next update: a panel opened late
+    // in a frame must not draw its buttons greyed out for that frame.
+    RefreshControls(GetTransform());
 }
 
 // ---- pointer notifications and blocking ----

@@ -45,10 +45,24 @@ void PanelManager::InitializePanels() {
             if (p->OpenAtStart && p->IsClosed()) p->Open();
 }
 
+void PanelManager::ShowAdopted() {
+    if (adopted.empty()) return;
+    for (const Ref<Panel>& r : adopted)
+        if (Panel* p = r.Get(); p && p->GetGameObject()) p->ApplyVisuals();
+    adopted.clear();
+}
+
 void PanelManager::OnPreUpdate() {
+    ShowAdopted();
     if (startDone) return;
     startDone = true;
     InitializePanels();
+}
+
+void PanelManager::OnLateUpdate() {
+    // Before the canvases lay out and draw: a panel made during this frame's updates is not
+    // drawn open for one frame.
+    ShowAdopted();
 }
 
 void PanelManager::OnUpdate() {

@@ -70,18 +70,26 @@ public:
     // Every panel known so far, in scene order.
     const std::vector<Ref<Panel>>& Panels() const { return known; }
 
+    // A panel just made: it is hidden as closed at the next phase even when nothing looks it
+    // up and its subclass skips the base's Awake (the panel's constructor calls it).
+    void Adopt(Panel* panel) { adopted.emplace_back(panel); }
+
     void OnPreUpdate() override;
     void OnUpdate() override;
+    void OnLateUpdate() override;
     // After the scripts' own Update systems (tweens run later).
     int Order() const override { return -100; }
 
 private:
     // Looks at the scene again; true when it found panels not seen before.
     bool Rescan();
+    // Applies the state of the panels adopted since the last call to their groups.
+    void ShowAdopted();
 
     std::vector<Ref<Panel>> known;
     std::vector<Panel*> scratch;
     std::vector<Ref<Panel>> updating;
+    std::vector<Ref<Panel>> adopted;
     bool startDone = false;
 };
 

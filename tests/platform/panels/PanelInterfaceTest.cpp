@@ -36,6 +36,12 @@ private:
     }
 };
 
+// Its creation handling skips the base's, as some game panels do.
+class NoBasePanel : public Panel {
+public:
+    void Awake() override {}
+};
+
 // Stands in for a gesture capturer: any component will do.
 class Capturer : public Behaviour {};
 
@@ -134,6 +140,8 @@ TEST_F(PanelInterface, PressesGoToTheTopMostOpenPanelAndPassClosedOnes) {
     top.panel->Open();
     EXPECT_EQ(g->Alpha, 1.0f);
     EXPECT_TRUE(g->BlocksRaycasts && g->Interactable);
+    // Its button shows its normal look at once, not greyed out until its next update.
+    EXPECT_EQ(top.button->TargetGraphic()->Tint(), top.button->Colors.NormalColor);
     Tap(At(0, 0));
     EXPECT_EQ(top.clicks, 1);
     EXPECT_EQ(bottom.clicks, 1);
@@ -159,6 +167,14 @@ TEST_F(PanelInterface, GroupsAreTakenOrAddedOnlyForInterfaceObjects) {
     EXPECT_EQ(plain->GetGameObject()->GetComponent<CanvasGroup>(), nullptr);
     plain->Open();
     EXPECT_TRUE(plain->IsOpened());
+    // Made mid-game, skipping the base's creation handling and looked up by nobody: hidden
+    // before the frame draws all the same.
+    auto* late = ui.Rect("Late", Root(), UIPlace::Fill())->GetGameObject()->AddComponent<NoBasePanel>();
+    EXPECT_EQ(late->Group(), nullptr);
+    StepFrames(1);
+    ASSERT_NE(late->Group(), nullptr);
+    EXPECT_EQ(late->Group()->Alpha, 0.0f);
+    EXPECT_FALSE(late->IsInitialized());
 }
 
 TEST_F(PanelInterface, ClosedPanelsAreNotDrawnAtAll) {
