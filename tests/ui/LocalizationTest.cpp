@@ -3,6 +3,7 @@
 // and the shipped tables against every key the assembled game scene asks for.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
