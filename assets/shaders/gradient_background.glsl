@@ -33,10 +33,17 @@ uniform vec4 _Times1;
 uniform vec4 _Layout;
 uniform float _RadialScale;
 out vec4 o_Color;
+// The keys are folded in one after another without arrays or loops: the software rasteriser
+// runs this for every pixel of the screen, and indexed arrays in a loop cost it several times
+// more. Unused key slots repeat the last key (see GradientBackground::UpdateMaterial), so they
+// change nothing.
+vec4 Key(vec4 c, vec4 next, float t, float from, float to, bool fixedMode) {
+    float span = to - from;
+    float past = t > from ? 1.0 : 0.0;
+    float k = fixedMode || span <= 0.0 ? past : clamp((t - from) / span, 0.0, 1.0);
+    return mix(c, next, k);
+}
 void main() {
-    vec4 colors[6] = vec4[6](_Color0, _Color1, _Color2, _Color3, _Color4, _Color5);
-    float times[6] = float[6](_Times0.x, _Times0.y, _Times0.z, _Times0.w, _Times1.x, _Times1.y);
-    int count = int(_Times1.z + 0.5);
     bool fixedMode = _Times1.w > 0.5;
     int mode = int(_Layout.x + 0.5);
     float aspect = u_ScreenParams.x / max(u_ScreenParams.y, 1.0);
@@ -51,18 +58,11 @@ void main() {
     else t = (v_Uv.x + v_Uv.y) * 0.5;
     t = clamp(t, 0.0, 1.0);
     if (_Layout.y > 0.5) t = 1.0 - t;
-    vec4 c = colors[0];
-    if (t > times[0]) {
-        c = colors[count - 1];
-        for (int i = 1; i < 6; ++i) {
-            if (i >= count) break;
-            if (t <= times[i]) {
-                float span = times[i] - times[i - 1];
-                float k = span > 0.0 ? (t - times[i - 1]) / span : 1.0;
-                c = fixedMode ? colors[i] : mix(colors[i - 1], colors[i], k);
-                break;
-            }
-        }
-    }
+    vec4 c = _Color0;
+    c = Key(c, _Color1, t, _Times0.x, _Times0.y, fixedMode);
+    c = Key(c, _Color2, t, _Times0.y, _Times0.z, fixedMode);
+    c = Key(c, _Color3, t, _Times0.z, _Times0.w, fixedMode);
+    c = Key(c, _Color4, t, _Times0.w, _Times1.x, fixedMode);
+    c = Key(c, _Color5, t, _Times1.x, _Times1.y, fixedMode);
     o_Color = c;
 }
