@@ -54,6 +54,7 @@ void LocalizationManager::LoadLanguage(engine::SystemLanguage language) {
                               path);
         return;
     }
+    // One wrong member spoils only its own caption; the rest of the table is good.
     std::string notTexts;
     for (const auto& [key, value] : table.items()) {
         if (value.is_string() || value.is_null()) continue;
@@ -61,7 +62,7 @@ void LocalizationManager::LoadLanguage(engine::SystemLanguage language) {
         notTexts += '"' + key + '"';
     }
     if (!notTexts.empty())
-        engine::Log::Warningf("Language table {}: {} not text and read as empty", path, notTexts);
+        engine::Log::Warningf("Language table {}: not a text under {}; read as empty", path, notTexts);
 
     if (language != engine::SystemLanguage::English) {
         if (NewUniversalFont)
