@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "scene/ui/Screens.h"
 #include "scene/ui/UiStyle.h"
+#include "ui/DeclineCaptionBehaviour.h"
 #include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
@@ -62,7 +63,7 @@ UIPlace AtHeight(float y, const Vector2& size, float x = 0.0f) {
 }
 
 void Localise(engine::Text* text, std::string_view key) {
-    if (!text) return;
+    if (!text || key.empty()) return;
     text->GetGameObject()->AddComponent<LocalizationTextSetterBehaviour>()->TextField = std::string(key);
 }
 
@@ -84,6 +85,13 @@ engine::Button* MakeButton(ScreenContext& ctx, std::string_view name, Transform*
     engine::Button* b = ctx.ui.MakeButton(name, parent, place, label, look, std::move(onClick));
     Localise(engine::UIFactory::LabelOf(b), key);
     return b;
+}
+
+// A way out of an offer reads "No, thanks" while the offer stands and "Try again" after.
+void DeclineCaption(engine::Button* button, std::function<bool()> offerShown) {
+    engine::Text* label = engine::UIFactory::LabelOf(button);
+    if (!label) return;
+    label->GetGameObject()->AddComponent<DeclineCaptionBehaviour>()->OfferShown = std::move(offerShown);
 }
 
 // The dimmed backdrop; it takes the presses that would otherwise reach the play field.
@@ -188,8 +196,10 @@ void BuildDiePanel(ScreenContext& ctx) {
     revive->SetActive(false);
 
     // Not reviving: the panel closes, which restarts the level.
-    MakeButton(ctx, "No Thanks Button", c, AtHeight(0.16f, style::BUTTON_SIZE), "No, thanks", "no_thanks",
-               QUIET, style::TEXT, [die] { die->Close(); });
+    engine::Button* decline = MakeButton(ctx, "No Thanks Button", c, AtHeight(0.16f, style::BUTTON_SIZE),
+                                         "No, thanks", {}, QUIET, style::TEXT, [die] { die->Close(); });
+    engine::Ref<GameObject> offer(revive);
+    DeclineCaption(decline, [offer] { return offer && offer->ActiveSelf(); });
 }
 
 void BuildRevivePanel(ScreenContext& ctx) {
@@ -208,7 +218,7 @@ void BuildRevivePanel(ScreenContext& ctx) {
     // The offer: a wide button with a shine while it is live, greyed out once it is not, and the
     // timer bar under it.
     engine::Image* shine =
-        ctx.ui.MakeImage("Shine", c, AtHeight(0.30f, {700, 230}), {1.0f, 0.9f, 0.5f, 0.35f}, "UI/Rounded");
+        ctx.ui.MakeImage("Shine", c, AtHeight(0.30f, {676, 216}), style::ACCENT, "UI/Rounded");
     panel->Shine = shine->GetGameObject();
     engine::Button* button =
         MakeButton(ctx, "Revive Button", c, AtHeight(0.30f, {640, 180}), "Revive", "revive", style::POSITIVE,
@@ -223,8 +233,11 @@ void BuildRevivePanel(ScreenContext& ctx) {
     panel->TimerImage = TimerBar(ctx, c, AtHeight(0.19f, {640, 24}), style::ACCENT);
 
     // Giving up closes the death panel, which restarts the level and takes this panel with it.
-    MakeButton(ctx, "No Thanks Button", c, AtHeight(0.07f, style::BUTTON_SIZE), "No, thanks", "no_thanks",
-               QUIET, style::TEXT, [] { engine::PanelManager::Close<DiePanel>(); });
+    engine::Button* decline =
+        MakeButton(ctx, "No Thanks Button", c, AtHeight(0.07f, style::BUTTON_SIZE), "No, thanks", {}, QUIET,
+                   style::TEXT, [] { engine::PanelManager::Close<DiePanel>(); });
+    engine::Ref<engine::Button> offer(button);
+    DeclineCaption(decline, [offer] { return offer && offer->Interactable(); });
     DiePanel* die = ctx.o.diePanel;
     die->OnPanelClose.Add([panel] { panel->Close(); });
 }
@@ -262,7 +275,7 @@ void BuildLevelPassedPanel(ScreenContext& ctx) {
     // The crystals of the level; they fade in when there are any.
     engine::RectTransform* row = ctx.ui.Rect("Diamonds", c, AtHeight(0.50f, {600, 170}));
     engine::Image* crystal =
-        Crystal(ctx, row->GetTransform(), UIPlace::At({0.5f, 0.5f}, {92, 92}, {-110, 0}));
+        Crystal(ctx, row->GetTransform(), UIPlace::At({0.5f, 0.5f}, {92, 92}, {-140, 0}));
     crystal->SetAlpha(0.0f);
     panel->DiamondsImage = crystal;
     engine::Text* amount =
@@ -305,7 +318,7 @@ void BuildNewLevelPassedScreens(ScreenContext& ctx) {
     Transform* d = diamonds->GetTransform();
     Localise(Caption(ctx, "Caption", d, AtHeight(0.60f, {900, 80}), "Crystals", style::BODY_SIZE),
              "crystals");
-    Crystal(ctx, d, AtHeight(0.50f, {96, 96}, -120));
+    Crystal(ctx, d, AtHeight(0.50f, {96, 96}, -140));
     engine::Text* amount = Caption(ctx, "Diamonds Amount Text", d, AtHeight(0.50f, {320, 180}, 80), "0",
                                    style::TITLE_SIZE, CRYSTAL);
     amount->SetAlignment(engine::TextAnchor::MiddleLeft);
