@@ -2,9 +2,18 @@
 
 #include <chrono>
 
+#include "experiments/AdsManager.h"
 #include "platform/store/Store.h"
 
 namespace vornak {
+
+void WinningSpreePanel::OnOpen() {
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideCrossPromo();
+}
+
+void WinningSpreePanel::OnClose() {
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowCrossPromo();
+}
 
 void WinningSpreePanel::Upgrade() {
     const int v = engine::Store::GetInt(UPGRADE_LEVEL, 0);

@@ -15,6 +15,10 @@ public:
     static constexpr const char* UPGRADE_TIME = "UpgradeTime";
     static constexpr int MAX_UPGRADE_LEVEL = 9;
 
+    // The cross-promotion stays out of the way while the spree is shown.
+    void OnOpen() override;
+    void OnClose() override;
+
     void Upgrade();
     void ResetUpgrade();
     // Whole seconds since 1970-01-01 UTC from the device clock, as a 32-bit int.

@@ -283,7 +283,7 @@ void BuildStartScreens(ScreenContext& ctx) {
 
     // The level caption, in the skin's colour of a level not yet completed.
     Text* level =
-        ui.MakeText("Level Text", oldUI->GetTransform(), UIPlace::At({0.5f, 0.60f}, {1000.0f, 170.0f}),
+        ui.MakeText("Level Text", oldUI->GetTransform(), UIPlace::At({0.5f, 0.64f}, {1000.0f, 170.0f}),
                     "Level 1", style::TITLE_SIZE, text);
     level->GetGameObject()->AddComponent<LevelCaptionBehaviour>()->Caption = level;
     TextSkinColorSetterBehaviour* levelSkin =
@@ -300,7 +300,7 @@ void BuildStartScreens(ScreenContext& ctx) {
     start->LevelCompleteText = completed;
 
     // The hint of both layouts.
-    Outlined(LocalText(ui, "Hold Hint", c, UIPlace::At({0.5f, 0.44f}, {1000.0f, 110.0f}), "hold_to_smash",
+    Outlined(LocalText(ui, "Hold Hint", c, UIPlace::At({0.5f, 0.51f}, {1000.0f, 110.0f}), "hold_to_smash",
                        "HOLD TO SMASH", style::HEADING_SIZE * 0.8f, text));
 
     // Score counters: beside the score panel's own (which are the classic ones when it has
@@ -340,8 +340,9 @@ void BuildStartScreens(ScreenContext& ctx) {
                                         Color(0.0f, 0.0f, 0.0f, 0.35f), accent, accent, style::BODY_SIZE);
 
     // ---- the row of round buttons ----
-    // Above the cross-promotion card and the banner, which the ads keep at the bottom.
-    const float rowY = 0.34f;
+    // Above the fever button, the cross-promotion card and the banner, which keep to the
+    // bottom of the screen.
+    const float rowY = 0.40f;
     auto slot = [&](int i) {
         return UIPlace::At({0.5f, rowY}, style::ROUND_BUTTON_SIZE,
                            {-345.0f + 230.0f * static_cast<float>(i), 0.0f});
@@ -483,12 +484,13 @@ void BuildStartScreens(ScreenContext& ctx) {
     gear->SubButtoms = {gearSound->GetTransform(), vibrationBack->GetTransform(),
                         gearPrivacy->GetTransform()};
 
-    // New: a settings button that opens the settings panel.
+    // New: a settings button, where the gear is in the classic layout, that opens the settings
+    // panel.
     RoundButton(ui, "Settings Button", newUI->GetTransform(),
-                UIPlace{{1.0f, 1.0f},
-                        {1.0f, 1.0f},
+                UIPlace{{0.0f, 1.0f},
+                        {0.0f, 1.0f},
                         style::ROUND_BUTTON_SIZE,
-                        {-(style::EDGE + 75.0f), -320.0f},
+                        {style::EDGE + 75.0f, -470.0f},
                         {0.5f, 0.5f}},
                 "\u2699", "", "", RoundStyle(white, dark, 96.0f),
                 [startRef] { engine::PanelManager::Open<SettingsPanel>(startRef.Get()); });
