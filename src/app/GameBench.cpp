@@ -31,11 +31,13 @@
 #include "platform/host/SdlHost.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GradientBackground.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasSystem.h"
 #include "scene/GameScene.h"
 #include "tower/TowerBench.h"
@@ -144,8 +146,13 @@ public:
         if (stamp) *stamp = NowMs();
         if (allocs) *allocs = AllocCounter::Count();
     }
+    // Just before the render system (1000) draws: where the frame's logic ends.
+    void OnRender() override {
+        if (renderAllocs) *renderAllocs = AllocCounter::Count();
+    }
     double* stamp = nullptr;
     uint64_t* allocs = nullptr;
+    uint64_t* renderAllocs = nullptr;
 };
 
 // The frame's interface, measured apart from the rest of the frame. With `finish`, the GPU work
@@ -154,7 +161,7 @@ public:
 struct InterfaceClock {
     double layoutStart = 0, layoutEnd = 0, drawStart = 0, drawEnd = 0;
     uint64_t allocsAtDrawStart = 0, drawAllocs = 0;
-    uint64_t allocsAtLayoutStart = 0, allocsAtLayoutEnd = 0;
+    uint64_t allocsAtLayoutStart = 0, allocsAtLayoutEnd = 0, allocsAtRender = 0;
     bool finish = false;
     double LayoutMs() const { return layoutEnd - layoutStart; }
     double DrawMs() const { return drawEnd - drawStart; }
@@ -236,6 +243,15 @@ struct WindowedFigures {
     uint64_t uiAllocs = 0;
     long frames = 0, levelChangeFrames = 0;
     uint64_t playAllocs = 0, levelChangeAllocs = 0;
+    // Of the play frames' allocations: those made while drawing (the renderer, the interface's
+    // drawing, and the GL driver's own C++ allocations, which the counter sees as well).
+    uint64_t drawingAllocs = 0;
+    uint64_t uiLayoutAllocs = 0;
+    struct Part {
+        const char* name = "";
+        double withMs = 0, withoutMs = 0;
+    };
+    Part breakdown[3];
 };
 
 WindowedFigures BenchWindowedGame(int frames) {
@@ -272,6 +288,7 @@ WindowedFigures BenchWindowedGame(int frames) {
         scene.GetSystem<LayoutMarker<899>>().allocs = &clock.allocsAtLayoutStart;
         scene.GetSystem<LayoutMarker<901>>().stamp = &clock.layoutEnd;
         scene.GetSystem<LayoutMarker<901>>().allocs = &clock.allocsAtLayoutEnd;
+        scene.GetSystem<LayoutMarker<901>>().renderAllocs = &clock.allocsAtRender;
 
         const double build0 = NowMs();
         scene::GameSceneOptions options;
@@ -318,8 +335,10 @@ WindowedFigures BenchWindowedGame(int frames) {
                 out.levelChangeAllocs += a;
             } else {
                 out.playAllocs += a;
+                out.drawingAllocs += a - (clock.allocsAtRender - a0);
             }
-            out.uiAllocs += clock.drawAllocs + (clock.allocsAtLayoutEnd - clock.allocsAtLayoutStart);
+            out.uiAllocs += clock.drawAllocs;
+            out.uiLayoutAllocs += clock.allocsAtLayoutEnd - clock.allocsAtLayoutStart;
             sceneDraws += rs.LastFrame().drawCalls;
             batches += CanvasSystem::Of(scene).LastFrame().batches;
             glDraws += frameGlDraws;
@@ -348,6 +367,47 @@ WindowedFigures BenchWindowedGame(int frames) {
         out.uiDrawMs = Percentile(drawMs, 0.5);
         out.uiMedianMs = Percentile(uiMs, 0.5);
         out.uiP99Ms = Percentile(uiMs, 0.99);
+
+        // Where the frame goes: blocks of frames with one part switched off, against blocks with
+        // everything on, taken in turns so that a busy machine weighs on both alike.
+        {
+            auto block = [&](int n) {
+                std::vector<double> v;
+                for (int i = 0; i < n; ++i) {
+                    const double t0 = NowMs();
+                    scene.Step(dt);
+                    host.Present();
+                    v.push_back(NowMs() - t0);
+                }
+                return Percentile(v, 0.5);
+            };
+            engine::Canvas* canvas =
+                objects.canvas ? objects.canvas->GetComponent<engine::Canvas>() : nullptr;
+            engine::GradientBackground* background = objects.look.background;
+            std::vector<Material*> glass;
+            for (Renderer* r : rs.Renderers())
+                for (const auto& m : r->SharedMaterials())
+                    if (m && m->UsesDepthPrepass() &&
+                        std::find(glass.begin(), glass.end(), m.get()) == glass.end())
+                        glass.push_back(m.get());
+            const char* names[] = {"the interface", "the gradient background", "the glass depth pre-pass"};
+            auto toggle = [&](int part, bool on) {
+                if (part == 0 && canvas) canvas->SetEnabled(on);
+                if (part == 1 && background) background->SetEnabled(on);
+                if (part == 2)
+                    for (Material* m : glass) m->DepthPrepass = on;
+            };
+            for (int part = 0; part < 3; ++part) {
+                double with = 0, without = 0;
+                for (int round = 0; round < 3; ++round) {
+                    with += block(40);
+                    toggle(part, false);
+                    without += block(40);
+                    toggle(part, true);
+                }
+                out.breakdown[part] = {names[part], with / 3.0, without / 3.0};
+            }
+        }
 
         // The same tower from the same camera, drawn plainly by the bench in this very context.
         const PlainFrame plain = CapturePlainFrame(rs);
@@ -427,16 +487,23 @@ void PrintWindowed(const WindowedFigures& w) {
         "rasterisation finished): median %.3f ms (layout %.3f, building and drawing %.3f), p99 %.3f ms "
         "(goal <= 1 ms: %s)\n",
         w.uiMedianMs, w.uiLayoutMs, w.uiDrawMs, w.uiP99Ms, Verdict(w.uiMedianMs <= 1.0));
+    for (const auto& p : w.breakdown)
+        std::printf("  frame median with %s: %.2f ms, without: %.2f ms\n", p.name, p.withMs, p.withoutMs);
 #if defined(__SANITIZE_ADDRESS__)
     std::printf("allocations: not counted in sanitizer builds\n");
 #else
     const long play = w.frames - w.levelChangeFrames;
+    const uint64_t logic = w.playAllocs - w.drawingAllocs;
     std::printf(
         "heap allocations per frame of a running level: %.2f (%llu over %ld play frames; goal 0: %s); "
-        "%ld level-change frame(s): %llu; the interface's drawing: %llu\n",
+        "of them %llu in the game's logic and %llu while drawing (the renderer, the interface's "
+        "drawing, and the GL driver's own, which the counter sees too: %llu in the interface's "
+        "drawing); the interface's layout: %llu; %ld level-change frame(s): %llu\n",
         play > 0 ? static_cast<double>(w.playAllocs) / static_cast<double>(play) : 0.0,
-        static_cast<unsigned long long>(w.playAllocs), play, Verdict(w.playAllocs == 0), w.levelChangeFrames,
-        static_cast<unsigned long long>(w.levelChangeAllocs), static_cast<unsigned long long>(w.uiAllocs));
+        static_cast<unsigned long long>(w.playAllocs), play, Verdict(w.playAllocs == 0),
+        static_cast<unsigned long long>(logic), static_cast<unsigned long long>(w.drawingAllocs),
+        static_cast<unsigned long long>(w.uiAllocs), static_cast<unsigned long long>(w.uiLayoutAllocs),
+        w.levelChangeFrames, static_cast<unsigned long long>(w.levelChangeAllocs));
 #endif
 }
 

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/AllocCounter.h"
+#include "platform/host/Screen.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scene/GameScene.h"
 #include "support/SceneHarness.h"
 
 namespace vornak {
@@ -156,6 +161,49 @@ TEST_F(FrameRateTest, TheKeyShowsAndHidesTheReadoutOnePressAtATime) {
     StepFrames(1);
     EXPECT_FALSE(readout->ActiveSelf());
     f2Down = false;
+}
+
+class FrameRateInTheGame : public test::SceneHarness {
+protected:
+    void SetUp() override {
+        SceneHarness::SetUp();
+        Store::DeleteAll();
+        Screen::width = 540;
+        Screen::height = 960;
+    }
+    void TearDown() override {
+        SceneHarness::TearDown();
+        Store::DeleteAll();
+    }
+};
+
+TEST_F(FrameRateInTheGame, TheReadoutSitsHiddenInTheTopLeftCornerUntilItsKey) {
+    scene::GameSceneObjects o = scene::BuildGameScene(*scene);
+    ASSERT_NE(o.frameRateLog, nullptr);
+    GameObject* readout = o.frameRateLog->GetGameObject();
+    EXPECT_FALSE(readout->ActiveSelf());
+    Text* text = o.frameRateLog->targetTextComponent.Get();
+    ASSERT_NE(text, nullptr);
+    std::vector<FrameRateKeyBehaviour*> keys;
+    scene->FindObjectsOfType<FrameRateKeyBehaviour>(keys);
+    ASSERT_EQ(keys.size(), 1u);
+    f2Down = false;
+    keys[0]->KeyHeld = &FakeF2;
+    StepFrames(1);
+    f2Down = true;
+    StepFrames(1);
+    f2Down = false;
+    ASSERT_TRUE(readout->ActiveInHierarchy());
+    StepFrames(40);
+    EXPECT_EQ(text->GetText(), "60.0");
+    Canvas::ForceUpdateCanvases();
+    // Its rectangle lies in the top-left corner of the screen.
+    Vector3 corners[4];
+    RectTransform::Get(text->GetGameObject())->GetWorldCorners(corners);
+    EXPECT_LT(corners[0].x, Screen::width * 0.25f);
+    EXPECT_GT(corners[1].y, Screen::height * 0.9f);
+    EXPECT_GE(corners[0].x, 0.0f);
+    EXPECT_LE(corners[1].y, static_cast<float>(Screen::height));
 }
 
 }  // namespace
