@@ -68,7 +68,9 @@ private:
 
 // Alpha, interaction and raycast blocking for everything below it. Alphas multiply down the
 // hierarchy; a group that is not interactable or does not block raycasts turns that off for
-// everything below (unless a group further down ignores its parents).
+// everything below (unless a group further down ignores its parents). A group at zero alpha is
+// not drawn at all, with everything below it, groups that ignore their parents included (a
+// closed panel costs nothing to draw); it still takes presses while it blocks raycasts.
 class CanvasGroup : public UIBehaviour, public ITweenColorTarget {
 public:
     float Alpha = 1.0f;
