@@ -56,7 +56,7 @@ constexpr float BEST_SIZE = 52.0f;
 // The fever meter and its button, from the bottom (above the ads' banner strip).
 constexpr float METER_Y = 330.0f;
 constexpr Vector2 METER_SIZE{560.0f, 36.0f};
-constexpr float FEVER_BUTTON_Y = 500.0f;
+constexpr float FEVER_BUTTON_Y = 590.0f;
 constexpr Vector2 FEVER_BUTTON_SIZE{230.0f, 230.0f};
 // The small panel's column on the right edge, under the level bar.
 constexpr float SIDE_BUTTON = 120.0f;
@@ -249,6 +249,13 @@ engine::UIButtonStyle FeverStyle(const Color& background) {
     return s;
 }
 
+// A round button's word stays on one line, whatever the language makes of it.
+engine::Button* OneLine(engine::Button* b) {
+    if (Text* label = engine::UIFactory::LabelOf(b))
+        label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    return b;
+}
+
 void BuildFever(ScreenContext& ctx) {
     engine::UIFactory& ui = ctx.ui;
     PerfectPanel* panel =
@@ -266,18 +273,18 @@ void BuildFever(ScreenContext& ctx) {
 
     Text* caption = Outlined(Localised(
         ui.MakeText("Perfect Text", p, UIPlace::At({0.5f, 0.0f}, {600.0f, 80.0f}, {0.0f, METER_Y + 62.0f}),
-                    "FEVER!", style::BODY_SIZE, style::TEXT),
-        "fever"));
+                    "PERFECT!", style::BODY_SIZE, style::TEXT),
+        "perfect"));
     panel->PerfectText = caption;
     // The meter has no separate hit counter on screen; the caption stands for it.
     panel->HitCountText = caption;
 
     Ref<PerfectPanel> panelRef(panel);
-    engine::Button* onStart = ui.MakeButton(
+    engine::Button* onStart = OneLine(ui.MakeButton(
         "Fever On Start", p, UIPlace::At({0.5f, 0.0f}, FEVER_BUTTON_SIZE, {0.0f, FEVER_BUTTON_Y}), "FEVER!",
         FeverStyle(style::ACCENT), [panelRef] {
             if (PerfectPanel* x = panelRef.Get()) x->OnFeverOnStartClick();
-        });
+        }));
     Localised(engine::UIFactory::LabelOf(onStart), "fever");
     panel->FeverOnStart = onStart->GetGameObject();
     panel->FeverOnStart->SetActive(false);
@@ -287,11 +294,11 @@ void BuildFever(ScreenContext& ctx) {
                                    ->GetGameObject()
                                    ->AddComponent<PerfectReadyPanel>();
     engine::Button* button =
-        ui.MakeButton("Fever Button", ready->GetTransform(),
-                      UIPlace::At({0.5f, 0.0f}, FEVER_BUTTON_SIZE, {0.0f, FEVER_BUTTON_Y}), "FEVER!",
-                      FeverStyle(style::ACCENT), [panelRef] {
-                          if (PerfectPanel* x = panelRef.Get()) x->ActivatePerfect();
-                      });
+        OneLine(ui.MakeButton("Fever Button", ready->GetTransform(),
+                              UIPlace::At({0.5f, 0.0f}, FEVER_BUTTON_SIZE, {0.0f, FEVER_BUTTON_Y}), "FEVER!",
+                              FeverStyle(style::ACCENT), [panelRef] {
+                                  if (PerfectPanel* x = panelRef.Get()) x->ActivatePerfect();
+                              }));
     Localised(engine::UIFactory::LabelOf(button), "fever");
     Image* halo =
         ui.MakeImage("Halo", button->GetTransform(), UIPlace::Fill(-18.0f), style::ACCENT, "UI/Ring");
@@ -305,9 +312,10 @@ void BuildFever(ScreenContext& ctx) {
                                 UIPlace::At({0.5f, 0.0f}, FEVER_BUTTON_SIZE * 0.8f, {0.0f, FEVER_BUTTON_Y}),
                                 style::ACCENT, "UI/Ring");
     PaintWithSkin(badge, SkinColorType::Perfect);
-    Outlined(Localised(ui.MakeText("Fever Text", badge->GetTransform(), UIPlace::Fill(), "FEVER!",
-                                   style::BODY_SIZE, style::TEXT),
-                       "fever"));
+    Text* badgeText = Outlined(Localised(ui.MakeText("Fever Text", badge->GetTransform(), UIPlace::Fill(),
+                                                     "FEVER!", style::BODY_SIZE, style::TEXT),
+                                         "fever"));
+    badgeText->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
 
     FeverCompanionsBehaviour* companions = panel->GetGameObject()->AddComponent<FeverCompanionsBehaviour>();
     companions->Meter = panel;
