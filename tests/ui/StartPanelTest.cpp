@@ -17,16 +17,21 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "presentation/AudioManager.h"
+#include "presentation/HapticManager.h"
 #include "scene/GameScene.h"
 #include "shop/WinningSpreePanel.h"
 #include "skins/SkinColorSetterBehaviour.h"
 #include "skins/SkinsManager.h"
 #include "support/SceneHarness.h"
 #include "ui/FillProgressSlider.h"
+#include "ui/GamePanel.h"
 #include "ui/LevelProgressPanel.h"
+#include "ui/MenuPanel.h"
 #include "ui/ScorePanel.h"
 #include "ui/SettingsPanel.h"
+#include "ui/SettingsToggleBehaviour.h"
 #include "ui/StartPanel.h"
 #include "ui/ToggleButtonBehaviour.h"
 
@@ -238,6 +243,47 @@ TEST_F(StartPanelTest, ScreenAndSettingsButtons) {
     EXPECT_EQ(SdkRecorder::Count("ShowPrivacySettings"), 1u);
     ButtonAt(card, "Close Button")->Press();
     EXPECT_TRUE(settings->IsClosed());
+}
+
+TEST_F(StartPanelTest, SettingsShowTheStoredChoicesAndTheGearKeepsInStep) {
+    // Muted elsewhere (the in-play panel, say): the settings show it when they open.
+    o.audio->ToggleMute(AudioManager::AudioType::Music);
+    o.audio->ToggleMute(AudioManager::AudioType::SFX);
+    o.settingsPanel->Open();
+    EXPECT_TRUE(o.settingsPanel->AudioButton->SriteOff->Enabled());
+    o.settingsPanel->Close();
+
+    // The gear's vibration switch and the settings' one are the same setting.
+    Transform* gear = start->GetTransform()->Find("Content/Old UI/Settings Gear");
+    ASSERT_NE(gear, nullptr);
+    Toggle* gearVibration = gear->Find("Vibration Sub Button")->GetGameObject()->GetComponent<Toggle>();
+    ASSERT_NE(gearVibration, nullptr);
+    EXPECT_TRUE(gearVibration->IsOn());
+    gearVibration->SetIsOn(false);
+    EXPECT_TRUE(o.haptics->Muted);
+    EXPECT_FALSE(o.settingsPanel->VibrationToggle->Toggle->IsOn());
+    o.settingsPanel->VibrationToggle->Toggle->SetIsOn(true);
+    EXPECT_FALSE(o.haptics->Muted);
+    EXPECT_TRUE(gearVibration->IsOn());
+
+    // The gear's sound button mutes both channels and shows it on both sound buttons.
+    ButtonAt(gear, "Sound Sub Button")->Press();
+    EXPECT_FALSE(o.audio->MusicMuted());
+    EXPECT_FALSE(o.audio->SFXMuted());
+    EXPECT_TRUE(o.settingsPanel->AudioButton->SriteOn->Enabled());
+}
+
+TEST_F(StartPanelTest, MenuEndsTheSessionAndPlayStartsANewOne) {
+    ASSERT_NE(o.menuPanel, nullptr);
+    EXPECT_EQ(o.menuPanel->gameManager.Get(), o.game);
+    o.menuPanel->Open();
+    EXPECT_EQ(o.game->State, GameState::NotPlaying);
+    ButtonAt(o.menuPanel->GetTransform(), "Card/Play Button")->Press();
+    EXPECT_TRUE(o.menuPanel->IsClosed());
+    EXPECT_EQ(o.game->State, GameState::Playing);
+    GamePanel* game = PanelManager::Get<GamePanel>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsOpened());
 }
 
 }  // namespace
