@@ -10,9 +10,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/sdk/PlaceholderAds.h"
+#include "platform/ui/Button.h"
 #include "tower/SegmentBehaviour.h"
+#include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/LevelPassedScorePanel.h"
+#include "ui/RevivePanel.h"
 
 namespace vornak::app {
 
@@ -25,6 +30,9 @@ constexpr float LOOK_DEPTH = 40.0f;
 constexpr float REACTION_AT_ZERO_SKILL = 0.15f;
 // Sideways samples around the ball's contact point (the ball is not a point).
 constexpr float SPREAD = 0.25f;
+// The controls of the end-of-run screens the bot looks for by name.
+constexpr const char* NO_THANKS = "No Thanks Button";
+constexpr const char* NEXT = "Next Button";
 
 float YawOf(const Transform* t) {
     Vector3 f = t->Forward();
@@ -35,17 +43,23 @@ float YawOf(const Transform* t) {
 void Bot::Start() {
     rng.Seed(Seed ^ 0xB07B07ull);
     platformMask = LayerMask::GetMask("Jump Platform");
+    // Looked up once: finding them scans the whole scene.
+    placeholderAds = PlaceholderAds::Of(*GetScene());
     if (Ball) lastBallY = Ball->Position().y;
 }
 
 void Bot::OnDisable() {
     Release();
+    tapper.Release();
 }
 
 void Bot::Press() {
     if (fingerId >= 0) return;
-    fingerId = Input::InjectTouchDown({Screen::width * 0.5f, Screen::height * 0.4f});
-    ++presses;
+    // A dash is a press on the play field: where no control lies, or a button would take it.
+    Vector2 spot;
+    if (!FindFreeSpot({Screen::width * 0.5f, Screen::height * 0.4f}, spot)) return;
+    fingerId = Input::InjectTouchDown(spot);
+    if (fingerId >= 0) ++presses;
 }
 
 void Bot::Release() {
@@ -112,44 +126,95 @@ Bot::Seen Bot::LookDown(float ahead, float& distance) const {
     return seen;
 }
 
-void Bot::AnswerPanels() {
+bool Bot::TapWhenReady(GameObject* control, float thinkSeconds) {
+    if (!control) return false;
+    if (considering.Get() != control) {
+        considering = control;
+        consideringSince = Time::unscaledTime;
+        return false;
+    }
+    if (Time::unscaledTime - consideringSince < thinkSeconds) return false;
+    if (!tapper.Tap(control)) return false;
+    considering = nullptr;
+    return true;
+}
+
+void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) const {
+    auto goOf = [](const Component* c) { return c ? c->GetGameObject() : nullptr; };
+    // The ads lie over everything. A rewarded video is watched to its end: that is what pays.
+    if (PlaceholderAds* ads = placeholderAds.Get()) {
+        if (ads->IsRewardedShown()) return;
+        if (ads->IsInterstitialShown()) {
+            control = goOf(ads->InterstitialCloseButton());
+            think = 0.3f;
+            return;
+        }
+        if (ads->IsConsentBannerShown()) {
+            control = goOf(ads->ConsentAcceptButton());
+            think = 0.5f;
+            return;
+        }
+        if (ads->IsPrivacySettingsShown()) {
+            control = goOf(ads->PrivacyCloseButton());
+            think = 0.5f;
+            return;
+        }
+    }
     auto* vm = VornakManager::Instance();
+    if (!vm) return;
+    if (auto* die = UIPanel::Find<DiePanel>(); die && die->IsOpened() && vm->IsDead) {
+        // The newer layout offers the revival on the revive panel over the death panel.
+        auto* revivePanel = vm->UseNewEndLevelUI ? UIPanel::Find<RevivePanel>() : nullptr;
+        GameObject* screen = revivePanel ? revivePanel->GetGameObject() : die->GetGameObject();
+        GameObject* offer = revivePanel ? goOf(revivePanel->ReviveButton.Get()) : die->ReviveButton.Get();
+        if (auto* button = offer ? offer->GetComponentInChildren<Button>() : nullptr)
+            offer = button->GetGameObject();
+        if (revivalsThisLevel < RevivalsPerLevel && IsTappable(offer)) {
+            // Take the offered video, after a moment's thought, as players do.
+            control = offer;
+            think = 0.8f;
+            revive = true;
+            return;
+        }
+        // No revival this time: "No, thanks" closes the death panel, which restarts the level.
+        control = FindNamed(screen, NO_THANKS);
+        think = 1.0f;
+        return;
+    }
+    // The level-passed screens go on to the next level by their "Next" button.
+    for (UIPanel* passed : {static_cast<UIPanel*>(UIPanel::Find<DiamondsPanel>()),
+                            static_cast<UIPanel*>(UIPanel::Find<LevelPassedScorePanel>()),
+                            static_cast<UIPanel*>(UIPanel::Find<LevelPassedPanel>())}) {
+        if (!passed || !passed->IsOpened()) continue;
+        GameObject* next = FindNamed(passed->GetGameObject(), NEXT);
+        if (!IsTappable(next)) continue;
+        control = next;
+        think = 1.2f;
+        return;
+    }
+}
+
+void Bot::AnswerScreens() {
+    tapper.Update();
     auto* lm = LevelManager::Instance();
     if (lm && lm->Level() != lastLevel) {
         lastLevel = lm->Level();
         revivalsThisLevel = 0;
     }
-    if (auto* die = UIPanel::Find<DiePanel>(); die && die->IsOpened() && vm && vm->IsDead) {
-        const bool offered = die->ReviveButton && die->ReviveButton->ActiveInHierarchy();
-        if (dieSeenSince < 0.0f) dieSeenSince = Time::unscaledTime;
-        if (offered && revivalsThisLevel < RevivalsPerLevel) {
-            // Take the offered video, after a moment's thought, as players do.
-            if (die->TimerFill() < 0.8f) {
-                ++revivalsThisLevel;
-                dieSeenSince = -1.0f;
-                die->OnReviceButtonClick();
-            }
-        } else if (Time::unscaledTime - dieSeenSince > 1.0f) {
-            // No revival this time: tap the panel away and start the level again.
-            dieSeenSince = -1.0f;
-            die->Close();
-        }
-    } else {
-        dieSeenSince = -1.0f;
+    if (!AnswersScreens || tapper.Busy()) return;
+    GameObject* control = nullptr;
+    float think = 0.0f;
+    bool revive = false;
+    ChooseAnswer(control, think, revive);
+    if (!control) {
+        considering = nullptr;
+        return;
     }
-    if (auto* passed = UIPanel::Find<LevelPassedPanel>(); passed && passed->IsOpened()) {
-        if (passedPanelSince < 0.0f) passedPanelSince = Time::unscaledTime;
-        if (Time::unscaledTime - passedPanelSince > 1.2f) {
-            passedPanelSince = -1.0f;
-            passed->OnCloseClick();
-        }
-    } else {
-        passedPanelSince = -1.0f;
-    }
+    if (TapWhenReady(control, think) && revive) ++revivalsThisLevel;
 }
 
 void Bot::Update() {
-    AnswerPanels();
+    AnswerScreens();
     TrackTowerTurn();
     if (!Ball) return;
 
@@ -165,7 +230,10 @@ void Bot::Update() {
     auto* vm = VornakManager::Instance();
     bool playing = vm && !vm->IsDead && !vm->IsCompletingLevel;
     bool hold = false;
-    if (playing) {
+    if (playing && SeekDeath) {
+        // Never lets go: the first obstacle the dash meets ends the run (fever only delays it).
+        hold = true;
+    } else if (playing) {
         const float reaction = (1.0f - Skill) * REACTION_AT_ZERO_SKILL;
         float dNow = INFINITY, dSoon = INFINITY, dLater = INFINITY;
         Seen now = LookDown(0.0f, dNow);
@@ -194,7 +262,8 @@ void Bot::Update() {
     }
 
     // The decision reaches the finger after the reaction time.
-    const long delayFrames = static_cast<long>(std::lround((1.0f - Skill) * REACTION_AT_ZERO_SKILL * 60.0f));
+    const long delayFrames =
+        SeekDeath ? 0L : static_cast<long>(std::lround((1.0f - Skill) * REACTION_AT_ZERO_SKILL * 60.0f));
     if (hold != wantHold) {
         wantHold = hold;
         if (pendingCount == static_cast<int>(pending.size())) {

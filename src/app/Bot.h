@@ -2,7 +2,8 @@
 // A bot that plays like a person: it looks at the ring parts under the ball (at the ball's angle
 // now and where the turning tower will bring them), holds the finger while the way down is
 // clear and lets go before an obstacle. It touches the screen through the same input path a
-// finger uses and answers the death and level-passed panels as a player would.
+// finger uses: its dashes land where no control is, and it answers the death, revival and
+// level-passed screens and the ads by tapping their real buttons, as a player would.
 //
 // Skill 1 reacts at once and never overlooks an obstacle; lower skill reacts later and now and
 // then misses one.
@@ -10,12 +11,16 @@
 #include <array>
 #include <cstdint>
 
+#include "app/ScreenTaps.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 
 namespace vornak {
 class SegmentBehaviour;
+}
+namespace vornak::engine {
+class PlaceholderAds;
 }
 
 namespace vornak::app {
@@ -29,9 +34,16 @@ public:
     engine::Transform* Ball = nullptr;
     // Revivals the bot takes per level when a video is offered.
     int RevivalsPerLevel = 1;
+    // Plays to lose: it holds the finger down and never lets go, so the first obstacle the dash
+    // meets kills the ball (the pictures of the death screens, tests of what follows a death).
+    bool SeekDeath = false;
+    // Answers the end-of-run screens and the ads (off: it leaves them as they are).
+    bool AnswersScreens = true;
 
     bool Holding() const { return fingerId >= 0; }
     long Presses() const { return presses; }
+    // Taps on the interface's controls so far.
+    long Taps() const { return tapper.Taps(); }
 
     void Start() override;
     void Update() override;
@@ -43,7 +55,12 @@ private:
     Seen LookDown(float aheadSeconds, float& distance) const;
     void Press();
     void Release();
-    void AnswerPanels();
+    void AnswerScreens();
+    // The control a player would tap on what shows now (null: nothing to answer), how long they
+    // would look at it first, and whether it takes a revival.
+    void ChooseAnswer(engine::GameObject*& control, float& thinkSeconds, bool& revive) const;
+    // A tap on a control, once it has been on screen for `thinkSeconds` of real time.
+    bool TapWhenReady(engine::GameObject* control, float thinkSeconds);
     void TrackTowerTurn();
 
     engine::Rng rng;
@@ -67,11 +84,16 @@ private:
     float lastBallY = 0.0f;
     int revivalsThisLevel = 0;
     int lastLevel = -1;
-    float passedPanelSince = -1.0f;
-    float dieSeenSince = -1.0f;
+    Tapper tapper;
+    // The placeholder ads installed when the bot started (none: ads complete at once).
+    engine::Ref<engine::PlaceholderAds> placeholderAds;
+    // The control the bot is about to tap and since when it has seen it.
+    engine::Ref<engine::GameObject> considering;
+    float consideringSince = 0.0f;
     bool overlooking = false;
     bool waitForBounce = false;
     engine::Ref<SegmentBehaviour> trackedSegment;
+
     float overlookUntil = 0.0f;
 };
 

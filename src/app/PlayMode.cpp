@@ -13,6 +13,7 @@
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/SdlInput.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "scene/GameScene.h"
 
 namespace vornak::app {
@@ -43,6 +44,11 @@ int RunPlay(const Options& o) {
         options.ads = o.ads;
         options.cohort = o.cohort;
         scene::BuildGameScene(scene, options);
+        {
+            // Ads show as placeholders the player watches or closes.
+            engine::Scene::BuildScope build(scene);
+            engine::PlaceholderAds::Install(scene);
+        }
         engine::SdlInput input(host);
         // F1 shows the developer overlay (camera tuning, frame rate).
         engine::DevOverlay overlay;

@@ -1,5 +1,6 @@
 // `vornak shot`: the game played by the bot on an offscreen window with a fixed 1/60 s step,
-// writing a PNG every K frames. The same seed and options give the same pictures.
+// writing a PNG every K frames; with --screen NAME, a picture of one named screen instead
+// (ShotScreens.h). The same seed and options give the same pictures.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,37 +11,45 @@
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
 #include "app/ShotRun.h"
+#include "app/ShotScreens.h"
 #include "platform/core/Engine.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "scene/GameScene.h"
 
 namespace vornak::app {
 
-ShotResult RunShots(const ShotSettings& s) {
-    ShotResult result;
+bool StartShotHost(engine::SdlHost& host, int width, int height, const std::string& outDir,
+                   ShotResult& result) {
     std::error_code ec;
-    std::filesystem::create_directories(s.outDir, ec);
+    std::filesystem::create_directories(outDir, ec);
     if (ec) {
-        result.error = "cannot create the folder '" + s.outDir + "': " + ec.message();
-        return result;
+        result.error = "cannot create the folder '" + outDir + "': " + ec.message();
+        return false;
     }
     // Pictures need no display: draw offscreen unless the caller chose a video driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::SdlHost host;
     engine::HostConfig config;
-    config.Width = s.width;
-    config.Height = s.height;
+    config.Width = width;
+    config.Height = height;
     config.Hidden = true;
     config.Resizable = false;
     if (!host.Start(config) || !host.HasGraphics()) {
         host.Shutdown();
         result.error = "no OpenGL ES 3.0 context could be made";
         result.noGraphics = true;
-        return result;
+        return false;
     }
+    return true;
+}
+
+ShotResult RunShots(const ShotSettings& s) {
+    ShotResult result;
+    engine::SdlHost host;
+    if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
 
     engine::Time::Reset();
     engine::Input::Reset();
@@ -51,6 +60,11 @@ ShotResult RunShots(const ShotSettings& s) {
         options.ads = s.ads;
         options.cohort = s.cohort;
         scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        {
+            engine::Scene::BuildScope build(scene);
+            // The ads show as a player sees them, over the game.
+            if (s.placeholderAds) engine::PlaceholderAds::Install(scene);
+        }
         if (s.bot) {
             engine::Scene::BuildScope build(scene);
             Bot* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
@@ -85,10 +99,30 @@ ShotResult RunShots(const ShotSettings& s) {
 }
 
 int RunShot(const Options& o) {
+    if (!o.screen.empty() && o.screen != "all" && !IsScreenName(o.screen)) {
+        std::fprintf(stderr, "vornak: unknown screen '%s'; the screens are %s, or all\n", o.screen.c_str(),
+                     ScreenNameList().c_str());
+        return 2;
+    }
     // Pictures come from a fresh game unless a save folder was asked for.
     if (!o.dataDir.empty() && !OpenStore(o)) return 1;
-    if (!o.screen.empty())
-        std::fprintf(stderr, "vornak: --screen is not supported; taking the regular pictures of play\n");
+    if (!o.screen.empty()) {
+        ScreenShotSettings s;
+        s.screen = o.screen;
+        s.outDir = o.outDir;
+        s.width = o.width;
+        s.height = o.height;
+        s.seed = o.seed;
+        s.cohort = o.cohort;
+        s.freshStore = o.dataDir.empty();
+        ShotResult r = RunScreenShots(s);
+        for (const std::string& f : r.files) std::printf("%s\n", f.c_str());
+        if (!r.ok) {
+            std::fprintf(stderr, "vornak: %s\n", r.error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     ShotSettings s;
     s.frames = o.frames > 0 ? o.frames : 600;
     s.every = o.every;

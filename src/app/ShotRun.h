@@ -8,7 +8,8 @@
 
 namespace vornak::engine {
 class Scene;
-}
+class SdlHost;
+}  // namespace vornak::engine
 namespace vornak::scene {
 struct GameSceneObjects;
 }
@@ -24,6 +25,8 @@ struct ShotSettings {
     uint64_t seed = 1;
     float skill = 1.0f;
     bool bot = true;
+    // The ads show as placeholders over the game (off: they complete at once, unseen).
+    bool placeholderAds = true;
     std::string ads = "always";
     std::string cohort;
     // Called once the game is built, before the first frame (tests place things here).
@@ -42,5 +45,11 @@ struct ShotResult {
 };
 
 ShotResult RunShots(const ShotSettings& settings);
+
+// Makes the picture folder and opens a hidden window of the given size with a GL context on it
+// (offscreen unless the caller chose a video driver). False, with `result`'s error (and its
+// noGraphics when no GL context can be made), otherwise.
+bool StartShotHost(engine::SdlHost& host, int width, int height, const std::string& outDir,
+                   ShotResult& result);
 
 }  // namespace vornak::app

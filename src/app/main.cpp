@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "app/ShotScreens.h"
+#include "platform/host/Language.h"
 
 using vornak::app::Mode;
 using vornak::app::Options;
@@ -15,7 +17,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.add_option("--data-dir", o.dataDir, "Where save data lives (default $XDG_DATA_HOME/vornak)");
-    app.add_option("--lang", o.lang, "Interface language, e.g. English, French (default: from LANG)");
+    app.add_option("--lang", o.lang,
+                   "Interface language by name, e.g. English, French, German (default: from the locale)");
     app.add_option("--ads", o.ads, "Placeholder ad availability")
         ->check(CLI::IsMember({"always", "never", "random"}));
     app.add_option("--cohort", o.cohort, "Experiment cohort name");
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
     shot->add_option("--every", o.every, "Write a picture every K frames")->check(CLI::PositiveNumber);
     shot->add_option("--out", o.outDir, "Folder for the pictures");
     shot->add_option("--skill", o.skill, "Bot skill from 0 to 1")->check(CLI::Range(0.0f, 1.0f));
-    shot->add_option("--screen", o.screen, "Capture a named screen (start, play, death, ...)");
+    shot->add_option("--screen", o.screen,
+                     "Drive the game to a named screen and write OUT/NAME.png: " +
+                         vornak::app::ScreenNameList() + ", or all for every one");
     shot->add_option(
             "--size",
             [&](CLI::results_t r) {
@@ -71,6 +76,22 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         std::fprintf(stderr, "Run 'vornak --help' for the modes and options.\n");
+        return 2;
+    }
+
+    // A language the game has no name for would silently fall back to the scene's own texts.
+    if (!o.lang.empty() && !vornak::engine::Language::SetOverride(o.lang)) {
+        using vornak::engine::Language;
+        using vornak::engine::SystemLanguage;
+        std::string names;
+        for (SystemLanguage l : {SystemLanguage::English, SystemLanguage::French, SystemLanguage::German,
+                                 SystemLanguage::Spanish, SystemLanguage::Portuguese, SystemLanguage::Russian,
+                                 SystemLanguage::Japanese, SystemLanguage::ChineseSimplified}) {
+            if (!names.empty()) names += ", ";
+            names += Language::Name(l);
+        }
+        std::fprintf(stderr, "vornak: unknown language '%s'; give a language name, e.g. %s\n", o.lang.c_str(),
+                     names.c_str());
         return 2;
     }
 

@@ -1,6 +1,8 @@
-// A real picture of play: the screenshot run draws the bot's game offscreen, and the ball and
-// the obstacles show the active skin's colours where they stand on the screen.
-// The pictures are kept in shots/skin_colours/ beside the program in the build directory.
+// Real pictures: the screenshot run draws the bot's game offscreen, and the ball and the
+// obstacles show the active skin's colours where they stand on the screen; pictures of named
+// screens show their panels drawn over the game where the panels put them.
+// The pictures are kept in shots/skin_colours/ and shots/screens/ beside the program in the
+// build directory.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/ScreenTaps.h"
 #include "app/ShotRun.h"
+#include "app/ShotScreens.h"
 #include "ball/SphereBehaviour.h"
 #include "core/GameManager.h"
 #include "platform/core/Engine.h"
@@ -17,9 +21,14 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "scene/GameScene.h"
 #include "skins/SkinsManager.h"
 #include "tower/PercussionBehaviour.h"
+#include "ui/DiePanel.h"
+#include "ui/LevelPassedPanel.h"
 
 namespace vornak {
 namespace {
@@ -129,6 +138,123 @@ TEST(ShotPicture, BallAndObstaclesShowTheSkinsColoursWhereTheyAre) {
     EXPECT_EQ(ballMatches, ballChecks);
     EXPECT_GE(obstacleChecks, 3) << "the bot's first seconds pass obstacles in front of the cylinder";
     EXPECT_GE(obstacleMatches * 4, obstacleChecks * 3) << obstacleMatches << " of " << obstacleChecks;
+}
+
+// The frame on the surface, with means over screen rectangles (pixels, origin bottom left).
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+
+    bool Read() {
+        w = Screen::width;
+        h = Screen::height;
+        return Screenshot::Read(w, h, rgba);
+    }
+    Pixel At(int x, int bottomUpY) const {
+        const uint8_t* q = &rgba[(static_cast<size_t>(h - 1 - bottomUpY) * w + x) * 4];
+        return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f};
+    }
+    Pixel Mean(int x0, int y0, int x1, int y1) const {
+        Pixel m{0, 0, 0};
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) {
+                const Pixel p = At(x, y);
+                m.r += p.r;
+                m.g += p.g;
+                m.b += p.b;
+                ++n;
+            }
+        if (n > 0) m = {m.r / n, m.g / n, m.b / n};
+        return m;
+    }
+    // The play field between the progress bar and the ads banner.
+    float FieldLuminance() const {
+        const Pixel m = Mean(0, h / 8, w, h * 3 / 4);
+        return 0.2126f * m.r + 0.7152f * m.g + 0.0722f * m.b;
+    }
+    // Pixels of a rectangle within `tolerance` of a colour on every channel.
+    int CountNear(const Vector2& centre, const Vector2& half, const Color& c, float tolerance) const {
+        int n = 0;
+        for (int y = static_cast<int>(centre.y - half.y); y < static_cast<int>(centre.y + half.y); ++y)
+            for (int x = static_cast<int>(centre.x - half.x); x < static_cast<int>(centre.x + half.x); ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const Pixel p = At(x, y);
+                if (std::abs(p.r - c.r) < tolerance && std::abs(p.g - c.g) < tolerance &&
+                    std::abs(p.b - c.b) < tolerance)
+                    ++n;
+            }
+        return n;
+    }
+};
+
+TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
+    Store::DeleteAll();
+    const std::string out =
+        (std::filesystem::path(VORNAK_BINARY).parent_path() / "shots" / "screens").string();
+    std::filesystem::remove_all(out);
+
+    float startField = -1.0f;
+    int checked = 0;
+    app::ShotResult r;
+    for (const char* screen : {"start", "death", "passed", "interstitial"}) {
+        app::ScreenShotSettings s;
+        s.screen = screen;
+        s.outDir = out;
+        s.seed = 3;
+        s.onPicture = [&](const std::string& name, const std::string&, scene::GameSceneObjects& o) {
+            Frame f;
+            ASSERT_TRUE(f.Read());
+            ++checked;
+            if (name == "start") {
+                startField = f.FieldLuminance();
+                EXPECT_GT(startField, 0.5f) << "the start screen shows the bright tower";
+                return;
+            }
+            if (name == "death") {
+                // The death panel's backdrop darkens the game behind it.
+                EXPECT_LT(f.FieldLuminance(), startField * 0.7f);
+                // The offered revival is drawn in its own colour where the button is.
+                GameObject* offer = o.diePanel->ReviveButton.Get();
+                Button* revive = offer ? offer->GetComponentInChildren<Button>() : nullptr;
+                ASSERT_NE(revive, nullptr);
+                Vector2 at;
+                ASSERT_TRUE(app::ScreenCentreOf(revive->GetGameObject(), at));
+                const Vector2 half = RectTransform::Find(revive->GetGameObject())->Size() *
+                                     (static_cast<float>(f.w) / 1080.0f) * 0.5f;
+                const Color colour = revive->TargetGraphic()->GetColor();
+                // Most of the round button's square shows its colour (its label and badge aside).
+                EXPECT_GT(f.CountNear(at, half, colour, 0.1f),
+                          static_cast<int>(half.x * half.y * 4.0f * 0.4f))
+                    << "the revive button is not drawn where it is";
+                return;
+            }
+            if (name == "passed") {
+                EXPECT_LT(f.FieldLuminance(), startField * 0.7f);
+                // The caption "Level 1 COMPLETED" in its accent colour, within its rectangle.
+                Text* level = o.levelPassedPanel->LevelText.Get();
+                ASSERT_NE(level, nullptr);
+                EXPECT_EQ(level->GetText(), "Level 1 COMPLETED");
+                Vector2 at;
+                ASSERT_TRUE(app::ScreenCentreOf(level->GetGameObject(), at));
+                const Vector2 size = RectTransform::Find(level->GetGameObject())->Size() *
+                                     (static_cast<float>(f.w) / 1080.0f) * 0.5f;
+                EXPECT_GT(f.CountNear(at, size, level->GetColor(), 0.12f), 150)
+                    << "the caption's colour shows in its rectangle";
+                return;
+            }
+            // The interstitial covers everything, the game's interface included.
+            EXPECT_LT(f.FieldLuminance(), 0.25f);
+        };
+        r = app::RunScreenShots(s);
+        if (r.noGraphics) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made on this machine";
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.files.size(), 1u);
+        EXPECT_EQ(r.files[0], (std::filesystem::path(out) / (std::string(screen) + ".png")).string());
+        EXPECT_GT(std::filesystem::file_size(r.files[0]), 1000u);
+    }
+    Store::DeleteAll();
+    EXPECT_EQ(checked, 4);
 }
 
 }  // namespace

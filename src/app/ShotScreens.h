@@ -1,0 +1,51 @@
+#pragma once
+// Pictures of the game's screens for `vornak shot --screen NAME`: the game is played offscreen
+// (fixed 1/60 s frames, placeholder ads installed) until the named screen shows, its panels
+// have finished animating, and the frame is written to OUT/NAME.png.
+//
+// Each screen is reached from a fresh game, by the means a player has where that is cheap: the
+// bot plays (or plays to lose), and taps the real buttons. Only the finish is brought forward
+// by the run controller's own completion call, so the pictures need no minute of play.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/ShotRun.h"
+
+namespace vornak::scene {
+struct GameSceneObjects;
+}
+
+namespace vornak::app {
+
+// The screens, in the order `all` takes them.
+std::span<const char* const> ScreenNames();
+// "start, play, death, ..." for help texts and messages.
+std::string ScreenNameList();
+bool IsScreenName(std::string_view name);
+
+struct ScreenShotSettings {
+    // A name of ScreenNames(), or "all".
+    std::string screen;
+    std::string outDir = "shots";
+    int width = 540, height = 960;
+    uint64_t seed = 1;
+    std::string cohort;
+    // Fresh save data for each screen (off: they play on the store as it is).
+    bool freshStore = true;
+    // Frames a screen may take to show before the run gives up on it.
+    long frameLimit = 60L * 120L;
+    // Called after each picture is written, while its frame is still on the surface and the
+    // screen's game is still there.
+    std::function<void(const std::string& screen, const std::string& path, scene::GameSceneObjects& objects)>
+        onPicture;
+};
+
+// Writes one picture per screen asked for. `error` names the first screen that could not be
+// reached or written; the pictures taken before it are listed in `files`.
+ShotResult RunScreenShots(const ScreenShotSettings& settings);
+
+}  // namespace vornak::app

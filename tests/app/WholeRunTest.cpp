@@ -1,0 +1,134 @@
+// A whole run as a player goes through it, with nothing called behind the interface's back: the
+// bot dashes on the play field and taps the real buttons of the real panels, with the
+// placeholder ads installed. Start screen, play, a death, a revival paid by a rewarded video
+// watched to its end, the finish, the level-passed screen and the next level's start screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Bot.h"
+#include "app/ScreenTaps.h"
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "core/VornakManager.h"
+#include "platform/core/Engine.h"
+#include "platform/host/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/sdk/PlaceholderAds.h"
+#include "platform/sdk/PublisherSdk.h"
+#include "platform/sdk/SdkRecorder.h"
+#include "platform/store/Store.h"
+#include "platform/ui/EventSystem.h"
+#include "scene/GameScene.h"
+#include "support/SceneHarness.h"
+#include "ui/DiePanel.h"
+#include "ui/LevelPassedPanel.h"
+#include "ui/StartPanel.h"
+
+namespace vornak::app {
+namespace {
+
+using namespace vornak::engine;
+
+class WholeRunTest : public test::SceneHarness {
+protected:
+    void SetUp() override {
+        SceneHarness::SetUp();
+        Store::DeleteAll();
+        PublisherSdk::Reset();
+        SdkRecorder::ClearMemory();
+        Input::Reset();
+        Screen::width = 540;
+        Screen::height = 960;
+    }
+    void TearDown() override {
+        Input::Reset();
+        SceneHarness::TearDown();
+        PublisherSdk::Reset();
+        Store::DeleteAll();
+    }
+
+    void Build(uint64_t seed) {
+        scene::GameSceneOptions options;
+        options.seed = seed;
+        o = scene::BuildGameScene(*scene, options);
+        Scene::BuildScope build(*scene);
+        ads = PlaceholderAds::Install(*scene);
+        bot = scene->CreateGameObject("Bot")->AddComponent<Bot>();
+        bot->Seed = seed;
+        bot->Ball = o.ball->GetTransform();
+    }
+
+    // Steps frames until `done` holds, at most `limit` of them; false when it never did.
+    template <typename Done>
+    bool StepUntil(Done done, long limit) {
+        for (long i = 0; i < limit; ++i) {
+            if (done()) return true;
+            StepFrames(1);
+            ++frames;
+        }
+        return done();
+    }
+
+    std::string Where() const {
+        return "frame " + std::to_string(frames) + ", level " + std::to_string(o.levels->Level()) +
+               ", dead " + std::to_string(o.vornak->IsDead) + ", presses " + std::to_string(bot->Presses()) +
+               ", taps " + std::to_string(bot->Taps());
+    }
+
+    scene::GameSceneObjects o;
+    PlaceholderAds* ads = nullptr;
+    Bot* bot = nullptr;
+    long frames = 0;
+};
+
+TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
+    Build(3);
+    int revivals = 0, deaths = 0;
+    o.vornak->OnRevive.Add([&] { ++revivals; });
+    o.vornak->OnDie.Add([&](Vector3) { ++deaths; });
+
+    // The start screen, until the first dash takes it away.
+    bot->SetEnabled(false);
+    ASSERT_TRUE(StepUntil([&] { return o.startPanel->IsOpened(); }, 10)) << Where();
+    StepFrames(30);
+    EXPECT_TRUE(o.startPanel->IsOpened());
+    bot->SetEnabled(true);
+    bot->SeekDeath = true;
+    ASSERT_TRUE(StepUntil([&] { return o.startPanel->IsClosed(); }, 600)) << Where();
+
+    // Played to a death.
+    ASSERT_TRUE(StepUntil([&] { return o.vornak->IsDead && o.diePanel->IsOpened(); }, 60 * 60)) << Where();
+    EXPECT_EQ(deaths, 1);
+    const int levelAtDeath = o.levels->Level();
+
+    // The bot taps the offered revival; the video plays on its own and pays only at its end.
+    bot->SeekDeath = false;
+    ASSERT_TRUE(StepUntil([&] { return ads->IsRewardedShown(); }, 3 * 60)) << Where();
+    EXPECT_GE(bot->Taps(), 1);
+    EXPECT_TRUE(o.vornak->IsDead);
+    StepFrames(static_cast<int>(PlaceholderAds::REWARDED_SECONDS * 60.0f) - 30);
+    EXPECT_EQ(revivals, 0) << "a rewarded video pays only once watched to its end";
+    ASSERT_TRUE(StepUntil([&] { return revivals == 1; }, 60)) << Where();
+    EXPECT_FALSE(ads->IsRewardedShown());
+    EXPECT_FALSE(o.vornak->IsDead);
+    ASSERT_TRUE(StepUntil([&] { return o.diePanel->IsClosed(); }, 60)) << Where();
+    EXPECT_EQ(o.levels->Level(), levelAtDeath) << "a revival goes on in the same level";
+
+    // On to the finish, the level-passed screen and its "Next".
+    bool finished = false;
+    o.vornak->OnFinishReached.Add([&] { finished = true; });
+    ASSERT_TRUE(StepUntil([&] { return finished; }, 60 * 60)) << Where();
+    EXPECT_EQ(deaths, 1);
+    ASSERT_TRUE(StepUntil([&] { return o.levelPassedPanel->IsOpened(); }, 3 * 60)) << Where();
+    const long tapsBefore = bot->Taps();
+    ASSERT_TRUE(StepUntil([&] { return o.levels->Level() == levelAtDeath + 1; }, 10 * 60)) << Where();
+    EXPECT_GT(bot->Taps(), tapsBefore);
+    ASSERT_TRUE(StepUntil([&] { return o.startPanel->IsOpened() && o.levelPassedPanel->IsClosed(); }, 5 * 60))
+        << Where();
+    EXPECT_FALSE(o.vornak->IsCompletingLevel);
+}
+
+}  // namespace
+}  // namespace vornak::app
