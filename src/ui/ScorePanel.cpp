@@ -53,6 +53,8 @@ void ScorePanel::Awake() {
 
 void ScorePanel::SubscribeLocalization() {
     if (subscribedLocalization) return;
+    // Only a manager the scene has: a panel without languages should not make one.
+    if (!GetGameObject()->GetScene()->FindObjectOfType<LocalizationManager>(true)) return;
     if (LocalizationManager* loc = LocalizationManager::Instance()) {
         loc->OnLoadLanguage.Add<&ScorePanel::LoadText>(this);
         subscribedLocalization = true;

@@ -128,6 +128,8 @@ TEST_F(ScorePanelTest, WithoutCountingBothCountersJumpAndTheBestCaptionReadsBest
     EXPECT_EQ(Shown(), "42");
     EXPECT_EQ(panel->BestScoreText->GetText(), "Best: 42");
     EXPECT_EQ(panel->BestScore(), 42);
+    // Without a language manager in the scene the panel keeps its captions and makes none.
+    EXPECT_EQ(scene->FindObjectOfType<LocalizationManager>(true), nullptr);
     // A lower score leaves the best as it was.
     sm->SetScore(0);
     EXPECT_EQ(Shown(), "0");
@@ -146,14 +148,14 @@ TEST_F(ScorePanelTest, OpeningCatchesUpWithScoresMadeWhileDisabled) {
 }
 
 TEST_F(ScorePanelTest, LoadedLanguageReplacesTheCaptionsAndAMissingKeyKeepsTheDefault) {
+    LocalizationManager* loc = nullptr;
     Build([&] {
+        loc = Make("Localization Manager")->AddComponent<LocalizationManager>();
         panel->TweenScore = false;
         panel->TextFieldBest = "best";
         panel->TextFieldPerfect = "perfect";
     });
     sm->SetBestScore(7);
-    LocalizationManager* loc = LocalizationManager::Instance();
-    ASSERT_NE(loc, nullptr);
     loc->Localization = nlohmann::json{{"best", "Record"}};
     loc->LanguageIsLoad = true;
     loc->OnLoadLanguage.Invoke();
