@@ -235,6 +235,34 @@ TEST_F(ScorePanelTest, APopUpRisesFadesAndPunchesThenGoesBackToThePoolAsItCame) 
     EXPECT_EQ(pool.TotalCount(prefab), ScorePanel::POPUP_PRELOAD_COUNT);
 }
 
+TEST_F(ScorePanelTest, APopUpTakenBackEarlyOrShownAgainMidWayStartsFromItsOwnPlace) {
+    Build();
+    ObjectPool& pool = ObjectPool::Of(*scene);
+    TextPopUp* p = panel->ShowTextPopUpScore("+2");
+    ASSERT_NE(p, nullptr);
+    Transform* t = p->GetTransform();
+    const Vector3 start = t->LocalPosition();
+
+    // Shown again half way: it rises from the template's place, not from where it had got to.
+    StepFrames(30);
+    p->ShowPopup("+4");
+    EXPECT_NEAR(t->LocalPosition().y, start.y, 1e-4f);
+    StepFrames(70);
+    EXPECT_NEAR(t->LocalPosition().y, start.y, 1e-4f);
+    EXPECT_FALSE(pool.IsSpawned(p->GetGameObject()));
+
+    // Sent back by someone else mid-way: stopped and put back as it was.
+    p = panel->ShowTextPopUpScore("+3");
+    StepFrames(20);
+    pool.Despawn(p->GetGameObject());
+    EXPECT_FALSE(p->IsShowing());
+    EXPECT_FLOAT_EQ(p->textField->GetColor().a, 1.0f);
+    EXPECT_NEAR(t->LocalPosition().y, start.y, 1e-4f);
+    StepFrames(60);
+    EXPECT_NEAR(t->LocalPosition().y, start.y, 1e-4f);
+    EXPECT_EQ(pool.IdleCount(panel->ScorePopupTextPrefab), ScorePanel::POPUP_PRELOAD_COUNT);
+}
+
 TEST_F(ScorePanelTest, ManyPopUpsAtOnceComeFromThePoolAndAllReturn) {
     Build();
     ObjectPool& pool = ObjectPool::Of(*scene);
