@@ -10,6 +10,7 @@
 #include "app/Bot.h"
 #include "app/ScreenTaps.h"
 #include "core/GameManager.h"
+#include "core/InputPanel.h"
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
@@ -85,7 +86,8 @@ protected:
 
 TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     Build(3);
-    int revivals = 0, deaths = 0;
+    int revivals = 0, deaths = 0, dashes = 0;
+    o.inputPanel->OnInputStart.Add([&](Vector2) { ++dashes; });
     o.vornak->OnRevive.Add([&] { ++revivals; });
     o.vornak->OnDie.Add([&](Vector3) { ++deaths; });
 
@@ -128,6 +130,9 @@ TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     ASSERT_TRUE(StepUntil([&] { return o.startPanel->IsOpened() && o.levelPassedPanel->IsClosed(); }, 5 * 60))
         << Where();
     EXPECT_FALSE(o.vornak->IsCompletingLevel);
+    // Every dash went to the play field: none was taken by a control (or an ad) it landed on.
+    EXPECT_GT(bot->Presses(), 10);
+    EXPECT_EQ(dashes, bot->Presses());
 }
 
 }  // namespace

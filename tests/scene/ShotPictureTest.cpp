@@ -16,6 +16,7 @@
 #include "ball/SphereBehaviour.h"
 #include "core/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/host/Language.h"
 #include "platform/host/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -194,6 +195,11 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
         (std::filesystem::path(VORNAK_BINARY).parent_path() / "shots" / "screens").string();
     std::filesystem::remove_all(out);
 
+    // The captions checked below are the English ones, whatever the machine's locale.
+    struct English {
+        English() { Language::SetOverride("English"); }
+        ~English() { Language::ClearOverride(); }
+    } english;
     float startField = -1.0f;
     int checked = 0;
     app::ShotResult r;
