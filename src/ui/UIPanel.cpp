@@ -25,9 +25,10 @@ void UIPanel::OpenGameCenter() {
 }
 
 void UIPanel::ShowMuteState() {
+    // Most panels have no sound switch; they should not make an audio manager by asking.
     ToggleButtonBehaviour* button = AudioButton.Get();
-    AudioManager* audio = AudioManager::Instance();
-    if (button && audio) button->SetToggle(audio->MusicMuted());
+    if (!button) return;
+    if (AudioManager* audio = AudioManager::Instance()) button->SetToggle(audio->MusicMuted());
 }
 
 }  // namespace vornak
