@@ -1,5 +1,8 @@
 #include "skins/SkinColorSetterBehaviour.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -9,6 +12,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "skins/SkinSpriteResolver.h"
 #include "skins/SkinsManager.h"
 #include "skins/SpriteGradient.h"
@@ -24,10 +29,19 @@ engine::Color WithAlpha(const Color& c, float a) {
     return {c.r, c.g, c.b, a};
 }
 
+// Outline colours go through 8-bit channels, as the text renderer stores them.
+float Quantise(float v) {
+    return std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
+}
+
+const int OUTLINE_COLOR = engine::Shader::PropertyToID("_OutlineColor");
+
 }  // namespace
 
 void SkinColorSetterBehaviour::Awake() {
     engine::GameObject* go = GetGameObject();
+    targetGraphic = go->GetComponent<engine::Graphic>();
+    targetText = go->GetComponent<engine::Text>();
     targetMesh = go->GetComponent<engine::MeshRenderer>();
     targetCamera = go->GetComponent<engine::Camera>();
     targetSpriteRenderer = go->GetComponent<engine::SpriteRenderer>();
@@ -131,6 +145,28 @@ void SkinColorSetterBehaviour::SwapMeshMaterial() {
     if (auto m = GetMaterial(partBuffer, base); m && m != base) mesh->SetSharedMaterial(std::move(m));
 }
 
+bool SkinColorSetterBehaviour::SwapTextMaterial(bool withShaderName) {
+    engine::Text* text = targetText.Get();
+    if (!text) return false;
+    std::shared_ptr<Material> base = text->GetFontMaterial();
+    if (!base) return true;
+    partBuffer.clear();
+    if (withShaderName && base->GetShader()) partBuffer.assign(base->GetShader()->Name());
+    partBuffer.append(SkinColorTypeName(GraphicCT));
+    partBuffer.append(SkinColorTypeName(TextOutlineCT));
+    if (auto m = GetMaterial(partBuffer, base); m && m != base) text->SetFontMaterial(std::move(m));
+    return true;
+}
+
+void SkinColorSetterBehaviour::SetOutline(const Color& color) {
+    engine::Text* text = targetText.Get();
+    if (!text) return;
+    const std::shared_ptr<Material>& m = text->GetFontMaterial();
+    if (!m) return;
+    const float alpha = m->HasProperty(OUTLINE_COLOR) ? m->GetColor(OUTLINE_COLOR).a : 1.0f;
+    m->SetColor(OUTLINE_COLOR, {Quantise(color.r), Quantise(color.g), Quantise(color.b), Quantise(alpha)});
+}
+
 void SkinColorSetterBehaviour::SwapParticleMaterial() {
     engine::Renderer* renderer = targetRenderer.Get();
     if (!renderer) return;
@@ -145,6 +181,10 @@ void SkinColorSetterBehaviour::ChangeSkin(const SkinPtr& skinPtr) {
     if (!skinPtr) return;
     const Skin& skin = *skinPtr;
 
+    SwapTextMaterial(true);
+    if (engine::Graphic* graphic = targetGraphic.Get(); graphic && GraphicCT != SkinColorType::NotSet)
+        graphic->SetColor(WithAlpha(skin.GetColor(GraphicCT), graphic->GetColor().a));
+    if (TextOutlineCT != SkinColorType::NotSet) SetOutline(skin.GetColor(TextOutlineCT));
     if (engine::MeshRenderer* mesh = targetMesh.Get()) {
         SwapMeshMaterial();
         if (MeshCT != SkinColorType::NotSet)
@@ -196,6 +236,9 @@ void SkinColorSetterBehaviour::ChangeSkin(const Skin& skin, SkinColorType skinCo
 }
 
 void SkinColorSetterBehaviour::ColorChangeSkin(const Color& color) {
+    if (engine::Graphic* graphic = targetGraphic.Get())
+        graphic->SetColor(WithAlpha(color, graphic->GetColor().a));
+    if (SwapTextMaterial(false)) SetOutline(color);
     if (engine::MeshRenderer* mesh = targetMesh.Get()) {
         SwapMeshMaterial();
         if (auto m = mesh->SharedMaterial()) SetMeshColor(*m, WithAlpha(color, GetMeshColor(*m).a));

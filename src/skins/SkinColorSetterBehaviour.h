@@ -22,6 +22,8 @@
 
 namespace vornak::engine {
 class Camera;
+class Graphic;
+class Text;
 class GradientBackground;
 class Material;
 class MeshRenderer;
@@ -49,6 +51,10 @@ public:
     using MaterialCache = std::unordered_map<std::string, std::shared_ptr<engine::Material>>;
 
     // Targets, found on the same object when the component is created.
+    // An interface image or text (painted with GraphicCT), and the text whose font material
+    // takes the outline colour.
+    engine::Ref<engine::Graphic> targetGraphic;
+    engine::Ref<engine::Text> targetText;
     engine::Ref<engine::MeshRenderer> targetMesh;
     engine::Ref<engine::Camera> targetCamera;
     engine::Ref<engine::SpriteRenderer> targetSpriteRenderer;
@@ -107,6 +113,9 @@ private:
     void Subscribe();
     void Unsubscribe();
     void SwapMeshMaterial();
+    // Gives the text the shared copy of its font material under `key`; false without a text.
+    bool SwapTextMaterial(bool withShaderName);
+    void SetOutline(const engine::Color& color);
     void SwapParticleMaterial();
     static std::string InstanceIdText(engine::ObjectId id);
 

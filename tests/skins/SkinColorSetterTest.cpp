@@ -19,6 +19,8 @@
 #include "platform/render/Shader.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "presentation/CameraTargetBehaviour.h"
 #include "skins/ModelSelectorBehaviour.h"
 #include "skins/RandomizeSkinColorBehaviour.h"
@@ -196,6 +198,37 @@ TEST_F(SkinColorSetterTest, CameraBackgroundsTrailsAndParticlesTakeTheirRoles) {
               a->GetGradient(SkinColorType::Tower));
     // The shared default material of every particle system is left alone.
     EXPECT_TRUE(Near(ParticleSystemRenderer::DefaultMaterial()->GetColor("_BaseColor"), Color::White()));
+}
+
+TEST_F(SkinColorSetterTest, InterfaceImagesAndTextsTakeTheirRolesAndShareOutlineMaterials) {
+    Image* image;
+    Text *first, *second;
+    {
+        Scene::BuildScope build(*scene);
+        image = Make("Image")->AddComponent<Image>();
+        image->SetColor(Color(1, 1, 1, 0.4f));
+        image->GetGameObject()->AddComponent<SkinColorSetterBehaviour>()->GraphicCT = SkinColorType::Ball;
+        for (Text** t : {&first, &second}) {
+            *t = Make("Text")->AddComponent<Text>();
+            auto* s = (*t)->GetGameObject()->AddComponent<SkinColorSetterBehaviour>();
+            s->GraphicCT = SkinColorType::Obstacle;
+            s->TextOutlineCT = SkinColorType::DefaultTower;
+        }
+    }
+    StepFrames(1);
+    // Colours keep the graphic's own alpha.
+    EXPECT_TRUE(Near(image->GetColor(), Color(1, 0, 0, 0.4f)));
+    EXPECT_TRUE(Near(first->GetColor(), Color(0, 0, 0, 1)));
+    // Texts of the same roles share one font material copy, never the toolkit's default, and
+    // the outline is stored through 8-bit channels.
+    EXPECT_EQ(first->GetFontMaterial(), second->GetFontMaterial());
+    EXPECT_NE(first->GetFontMaterial(), Text::DefaultTextMaterial());
+    const Color outline = first->OutlineColor();
+    EXPECT_FLOAT_EQ(outline.r, std::round(0.8f * 255.0f) / 255.0f);
+    // One colour paints the graphic and the outline whatever the roles.
+    first->GetGameObject()->GetComponent<SkinColorSetterBehaviour>()->ColorChangeSkin(Color(0, 0, 1, 1));
+    EXPECT_TRUE(Near(first->GetColor(), Color(0, 0, 1, 1)));
+    EXPECT_FLOAT_EQ(first->OutlineColor().b, 1.0f);
 }
 
 TEST_F(SkinColorSetterTest, SpritesShowTheSkinsImageAndFallBackToTheColour) {

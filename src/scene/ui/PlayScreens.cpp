@@ -83,23 +83,8 @@ Text* Localised(Text* t, std::string_view key) {
     return t;
 }
 
-// The skin colour setter paints meshes, sprites and backgrounds; an interface image takes its
-// graphic role's colour from this one, keeping its own alpha.
-class GraphicSkinColorSetterBehaviour : public SkinColorSetterBehaviour {
-public:
-    using SkinColorSetterBehaviour::ChangeSkin;
-    void ChangeSkin(const SkinPtr& skin) override {
-        SkinColorSetterBehaviour::ChangeSkin(skin);
-        engine::Graphic* graphic = GetGameObject()->GetComponent<engine::Graphic>();
-        if (!skin || !graphic || GraphicCT == SkinColorType::NotSet) return;
-        Color c = skin->GetColor(GraphicCT);
-        c.a = graphic->GetColor().a;
-        graphic->SetColor(c);
-    }
-};
-
 void PaintWithSkin(engine::Graphic* graphic, SkinColorType role) {
-    auto* setter = graphic->GetGameObject()->AddComponent<GraphicSkinColorSetterBehaviour>();
+    auto* setter = graphic->GetGameObject()->AddComponent<SkinColorSetterBehaviour>();
     setter->GraphicCT = role;
 }
 

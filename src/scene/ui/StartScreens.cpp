@@ -110,21 +110,6 @@ private:
     std::string line;
 };
 
-// The skin colour setter of an interface text: the setter paints meshes, sprites and
-// backgrounds; this one also gives the text the colour of its graphic role, keeping its alpha.
-class TextSkinColorSetterBehaviour : public SkinColorSetterBehaviour {
-public:
-    using SkinColorSetterBehaviour::ChangeSkin;
-    void ChangeSkin(const SkinPtr& skin) override {
-        SkinColorSetterBehaviour::ChangeSkin(skin);
-        Text* text = GetGameObject()->GetComponent<Text>();
-        if (!skin || !text || GraphicCT == SkinColorType::NotSet) return;
-        Color c = skin->GetColor(GraphicCT);
-        c.a = text->GetColor().a;
-        text->SetColor(c);
-    }
-};
-
 // A text that takes the localised words of `key`.
 Text* LocalText(engine::UIFactory& ui, std::string_view name, Transform* parent, const UIPlace& place,
                 std::string_view key, std::string_view english, float size, const Color& color,
@@ -286,8 +271,7 @@ void BuildStartScreens(ScreenContext& ctx) {
         ui.MakeText("Level Text", oldUI->GetTransform(), UIPlace::At({0.5f, 0.64f}, {1000.0f, 170.0f}),
                     "Level 1", style::TITLE_SIZE, text);
     level->GetGameObject()->AddComponent<LevelCaptionBehaviour>()->Caption = level;
-    TextSkinColorSetterBehaviour* levelSkin =
-        level->GetGameObject()->AddComponent<TextSkinColorSetterBehaviour>();
+    SkinColorSetterBehaviour* levelSkin = level->GetGameObject()->AddComponent<SkinColorSetterBehaviour>();
     levelSkin->GraphicCT = SkinColorType::NotCompleted;
     levelSkin->skinChangeType = SkinChangeType::Normal;
     start->LevelText = level->GetGameObject();
