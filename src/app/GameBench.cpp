@@ -61,6 +61,14 @@ const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
+// Processor time of every thread of this process (the rasteriser's threads included): what a
+// frame costs whatever else the machine is doing, where the wall clock waits for a busy machine.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
 double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -235,7 +243,7 @@ void DrawPlainFrame(const PlainFrame& p, RenderBackend& backend) {
 
 struct WindowedFigures {
     bool ran = false;
-    double medianMs = 0, p99Ms = 0;
+    double medianMs = 0, p99Ms = 0, cpuMs = 0, plainCpuMs = 0;
     double plainMedianMs = 0, plainP99Ms = 0;
     double sceneDrawCalls = 0, interfaceBatches = 0, glDrawCalls = 0;
     double startupMs = 0;
@@ -316,18 +324,19 @@ WindowedFigures BenchWindowedGame(int frames) {
             host.Present();
         }
 
-        std::vector<double> ms, layoutMs, drawMs;
+        std::vector<double> ms, cpu, layoutMs, drawMs;
         ms.reserve(static_cast<size_t>(frames));
         double sceneDraws = 0, batches = 0, glDraws = 0;
         const int startLevel = LevelManager::Instance()->Level();
         for (int i = 0; i < frames; ++i) {
             const int levelBefore = LevelManager::Instance()->Level();
             const uint64_t a0 = AllocCounter::Count();
-            const double t0 = NowMs();
+            const double t0 = NowMs(), c0 = CpuMs();
             scene.Step(dt);
             const int frameGlDraws = gl ? gl->GlDrawCalls() : 0;
             host.Present();
             ms.push_back(NowMs() - t0);
+            cpu.push_back(CpuMs() - c0);
             const uint64_t a = AllocCounter::Count() - a0;
             // The frame that moves to the next level rebuilds the tower; counted apart.
             if (LevelManager::Instance()->Level() != levelBefore) {
@@ -346,6 +355,7 @@ WindowedFigures BenchWindowedGame(int frames) {
         (void)startLevel;
         out.frames = frames;
         out.medianMs = Percentile(ms, 0.5);
+        out.cpuMs = Percentile(cpu, 0.5);
         out.p99Ms = Percentile(ms, 0.99);
         out.sceneDrawCalls = sceneDraws / frames;
         out.interfaceBatches = batches / frames;
@@ -374,10 +384,10 @@ WindowedFigures BenchWindowedGame(int frames) {
             auto block = [&](int n) {
                 std::vector<double> v;
                 for (int i = 0; i < n; ++i) {
-                    const double t0 = NowMs();
+                    const double c0 = CpuMs();
                     scene.Step(dt);
                     host.Present();
-                    v.push_back(NowMs() - t0);
+                    v.push_back(CpuMs() - c0);
                 }
                 return Percentile(v, 0.5);
             };
@@ -415,14 +425,16 @@ WindowedFigures BenchWindowedGame(int frames) {
             DrawPlainFrame(plain, host.Backend());
             host.Present();
         }
-        std::vector<double> plainMs;
+        std::vector<double> plainMs, plainCpu;
         for (int i = 0; i < frames; ++i) {
-            const double t0 = NowMs();
+            const double t0 = NowMs(), c0 = CpuMs();
             DrawPlainFrame(plain, host.Backend());
             host.Present();
             plainMs.push_back(NowMs() - t0);
+            plainCpu.push_back(CpuMs() - c0);
         }
         out.plainMedianMs = Percentile(plainMs, 0.5);
+        out.plainCpuMs = Percentile(plainCpu, 0.5);
         out.plainP99Ms = Percentile(plainMs, 0.99);
         std::printf("plain frame: %d instanced draws of %zu meshes\n", plain.Draws(), plain.groups.size());
     }
@@ -471,13 +483,15 @@ ChildRun RunSelf(const std::vector<std::string>& args) {
 void PrintWindowed(const WindowedFigures& w) {
     std::printf(
         "full game frame (bot playing, GL, scene step + interface + present), %ld frames: median %.2f ms "
-        "(goal <= 8 ms: %s), p99 %.2f ms\n",
-        w.frames, w.medianMs, Verdict(w.medianMs <= 8.0), w.p99Ms);
+        "(goal <= 8 ms: %s), p99 %.2f ms; processor time of all threads %.2f ms a frame\n",
+        w.frames, w.medianMs, Verdict(w.medianMs <= 8.0), w.p99Ms, w.cpuMs);
     const double ratio = w.plainMedianMs > 0 ? w.medianMs / w.plainMedianMs : 0.0;
+    const double cpuRatio = w.plainCpuMs > 0 ? w.cpuMs / w.plainCpuMs : 0.0;
     std::printf(
         "plain frame of the same tower and camera (one unlit material, no logic): median %.2f ms, "
-        "p99 %.2f ms; full / plain = %.2fx (goal <= 2x: %s)\n",
-        w.plainMedianMs, w.plainP99Ms, ratio, Verdict(ratio <= 2.0));
+        "p99 %.2f ms, processor time %.2f ms; full / plain = %.2fx (goal <= 2x: %s), in processor time "
+        "%.2fx\n",
+        w.plainMedianMs, w.plainP99Ms, w.plainCpuMs, ratio, Verdict(ratio <= 2.0), cpuRatio);
     std::printf(
         "draw calls per game frame: %.1f for the scene (goal under ~50: %s) + %.1f interface batches "
         "= %.1f GL draws\n",
@@ -488,7 +502,8 @@ void PrintWindowed(const WindowedFigures& w) {
         "(goal <= 1 ms: %s)\n",
         w.uiMedianMs, w.uiLayoutMs, w.uiDrawMs, w.uiP99Ms, Verdict(w.uiMedianMs <= 1.0));
     for (const auto& p : w.breakdown)
-        std::printf("  frame median with %s: %.2f ms, without: %.2f ms\n", p.name, p.withMs, p.withoutMs);
+        std::printf("  processor time of a frame with %s: %.2f ms, without: %.2f ms\n", p.name, p.withMs,
+                    p.withoutMs);
 #if defined(__SANITIZE_ADDRESS__)
     std::printf("allocations: not counted in sanitizer builds\n");
 #else

@@ -35,6 +35,26 @@ int CollectKeys(const Gradient& g, Key out[GradientBackground::MAX_KEYS]) {
     return GradientBackground::MAX_KEYS;
 }
 
+// The colour at `t` from the keys: the first key up to its time, then each span blended (or,
+// for a fixed gradient, the next key's colour), the last key after its time.
+Color ColorAt(const Key keys[GradientBackground::MAX_KEYS], int n, bool fixedMode, float t) {
+    if (n <= 0) return Color::White();
+    if (t <= keys[0].time) return keys[0].color;
+    for (int i = 1; i < n; ++i) {
+        if (t <= keys[i].time) {
+            if (fixedMode) return keys[i].color;
+            const float span = keys[i].time - keys[i - 1].time;
+            const float s = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+            return Color::LerpUnclamped(keys[i - 1].color, keys[i].color, s);
+        }
+    }
+    return keys[n - 1].color;
+}
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
+
 float LayoutParameter(GradientType type, bool invert, const Vector2& origin, float scale, const Vector2& uv,
                       float aspect) {
     float t = 0.0f;
@@ -79,26 +99,35 @@ void GradientBackground::OnDisable() {
 }
 
 void GradientBackground::UpdateMaterial() {
+    const bool radial = Type == GradientType::Radial || Type == GradientType::RadialAspectFitWidth ||
+                        Type == GradientType::RadialAspectFitHeight;
+    const char* shaderName = radial ? Shader::GRADIENT_BACKGROUND_RADIAL : Shader::GRADIENT_BACKGROUND;
     if (!material) {
-        material = Material::Create(Shader::GRADIENT_BACKGROUND, "Gradient Background");
+        material = Material::Create(shaderName, "Gradient Background");
         if (!material->GetShader()) material.reset();
         if (!material) return;
+    } else if (material->GetShader() && material->GetShader()->Name() != shaderName) {
+        if (auto shader = Shader::Find(shaderName)) material->SetShader(std::move(shader));
+    }
+    if (!ramp) {
+        ramp = std::make_shared<Texture2D>(RAMP_SIZE, 1, "Gradient Ramp");
+        ramp->Filter = FilterMode::Bilinear;
+        ramp->Wrap = WrapMode::Clamp;
     }
     Key keys[MAX_KEYS];
     const int n = CollectKeys(Gradient, keys);
-    static const int colorIds[MAX_KEYS] = {Shader::PropertyToID("_Color0"), Shader::PropertyToID("_Color1"),
-                                           Shader::PropertyToID("_Color2"), Shader::PropertyToID("_Color3"),
-                                           Shader::PropertyToID("_Color4"), Shader::PropertyToID("_Color5")};
-    Vector4 times0(1.0f), times1(1.0f);
-    for (int i = 0; i < MAX_KEYS; ++i) {
-        const Key& k = keys[std::min(i, n - 1)];
-        material->SetColor(colorIds[i], k.color);
-        (i < 4 ? times0[i] : times1[i - 4]) = k.time;
+    const bool fixedMode = Gradient.Mode == GradientMode::Fixed;
+    for (int i = 0; i < RAMP_SIZE; ++i) {
+        const Color c = ColorAt(keys, n, fixedMode, (static_cast<float>(i) + 0.5f) / RAMP_SIZE);
+        uint8_t* px = &rampPixels[static_cast<size_t>(i) * 4];
+        px[0] = ToByte(c.r);
+        px[1] = ToByte(c.g);
+        px[2] = ToByte(c.b);
+        px[3] = ToByte(c.a);
     }
-    times1.z = static_cast<float>(n);
-    times1.w = Gradient.Mode == GradientMode::Fixed ? 1.0f : 0.0f;
-    material->SetVector("_Times0", times0);
-    material->SetVector("_Times1", times1);
+    ramp->SetPixels(rampPixels.data(), rampPixels.size());
+    static const int RAMP = Shader::PropertyToID("_Ramp");
+    material->SetTexture(RAMP, ramp);
     material->SetVector("_Layout",
                         {static_cast<float>(Type), Invert ? 1.0f : 0.0f, RadialOrigin.x, RadialOrigin.y});
     material->SetFloat("_RadialScale", RadialScale);
@@ -108,16 +137,7 @@ Color GradientBackground::Evaluate(const Vector2& viewport, float aspect) const 
     Key keys[MAX_KEYS];
     const int n = CollectKeys(Gradient, keys);
     const float t = LayoutParameter(Type, Invert, RadialOrigin, RadialScale, viewport, aspect);
-    if (t <= keys[0].time) return keys[0].color;
-    for (int i = 1; i < n; ++i) {
-        if (t <= keys[i].time) {
-            if (Gradient.Mode == GradientMode::Fixed) return keys[i].color;
-            const float span = keys[i].time - keys[i - 1].time;
-            const float s = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
-            return Color::LerpUnclamped(keys[i - 1].color, keys[i].color, s);
-        }
-    }
-    return keys[n - 1].color;
+    return ColorAt(keys, n, Gradient.Mode == GradientMode::Fixed, t);
 }
 
 }  // namespace vornak::engine

@@ -3,6 +3,8 @@
 // camera draws. On a camera's object it belongs to that camera; elsewhere it is drawn by every
 // camera whose culling mask holds its layer.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -23,6 +25,9 @@ enum class GradientType : uint8_t {
 class GradientBackground : public Component {
 public:
     static constexpr int MAX_KEYS = 6;
+    // Texels of the ramp the shader reads the colours from: about one per pixel of a tall
+    // screen, so a fixed gradient's steps stay sharp.
+    static constexpr int RAMP_SIZE = 1024;
 
     engine::Gradient Gradient;
     GradientType Type = GradientType::Vertical;
@@ -36,6 +41,7 @@ public:
     // Writes the gradient and the layout into the material. Call after changing them.
     void UpdateMaterial();
     const std::shared_ptr<engine::Material>& GetMaterial() const { return material; }
+    const std::shared_ptr<Texture2D>& Ramp() const { return ramp; }
     // Colour drawn at a viewport point (what the shader computes), for checks without a GPU.
     Color Evaluate(const Vector2& viewport, float aspect) const;
 
@@ -45,6 +51,8 @@ public:
 
 private:
     std::shared_ptr<engine::Material> material;
+    std::shared_ptr<Texture2D> ramp;
+    std::array<uint8_t, RAMP_SIZE * 4> rampPixels{};
 };
 
 }  // namespace vornak::engine

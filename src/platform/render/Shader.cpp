@@ -52,6 +52,7 @@ constexpr BuiltIn BUILT_IN[] = {
     {Shader::SPRITE_GRADIENT, "sprite_gradient.glsl"},
     {Shader::PARTICLES, "particles.glsl"},
     {Shader::GRADIENT_BACKGROUND, "gradient_background.glsl"},
+    {Shader::GRADIENT_BACKGROUND_RADIAL, "gradient_background_radial.glsl"},
 };
 
 std::string DefaultDirectory() {

@@ -41,6 +41,7 @@ public:
     static constexpr const char* SPRITE_GRADIENT = "Vornak/SpriteGradient";
     static constexpr const char* PARTICLES = "Vornak/Particles";
     static constexpr const char* GRADIENT_BACKGROUND = "Vornak/GradientBackground";
+    static constexpr const char* GRADIENT_BACKGROUND_RADIAL = "Vornak/GradientBackgroundRadial";
 
     // A shader by name: a built-in name, or one registered with Load. The file is read once.
     // An unknown name logs a warning and yields null; a missing or broken file yields a shader

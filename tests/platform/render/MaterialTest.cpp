@@ -29,7 +29,8 @@ TEST(RenderMaterial, PropertiesComeFromTheShaderFile) {
         {Shader::SPRITE_GRADIENT, "_BottomColor", true},
         {Shader::SPRITE_GRADIENT, "_TopColor", true},
         {Shader::PARTICLES, "_EmissionColor", true},
-        {Shader::GRADIENT_BACKGROUND, "_Color5", true},
+        {Shader::GRADIENT_BACKGROUND, "_Ramp", true},
+        {Shader::GRADIENT_BACKGROUND_RADIAL, "_RadialScale", true},
     };
     for (const Case& c : cases) {
         auto m = Material::Create(c.shader);
