@@ -113,6 +113,7 @@ int RunShot(const Options& o) {
         s.width = o.width;
         s.height = o.height;
         s.seed = o.seed;
+        s.ads = o.ads;
         s.cohort = o.cohort;
         s.freshStore = o.dataDir.empty();
         ShotResult r = RunScreenShots(s);

@@ -247,6 +247,7 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         Scene scene;
         scene::GameSceneOptions options;
         options.seed = s.seed;
+        options.ads = s.ads;
         options.cohort = s.cohort;
         scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
         Run run(scene, objects);

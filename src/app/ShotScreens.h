@@ -33,6 +33,8 @@ struct ScreenShotSettings {
     std::string outDir = "shots";
     int width = 540, height = 960;
     uint64_t seed = 1;
+    // Ad availability ("never": no revival is offered, so the rewarded screen cannot show).
+    std::string ads = "always";
     std::string cohort;
     // Fresh save data for each screen (off: they play on the store as it is).
     bool freshStore = true;
