@@ -23,8 +23,11 @@
 #include "platform/ui/EventSystem.h"
 #include "scene/GameScene.h"
 #include "support/SceneHarness.h"
+#include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/LevelPassedScorePanel.h"
+#include "ui/RevivePanel.h"
 #include "ui/StartPanel.h"
 
 namespace vornak::app {
@@ -32,7 +35,9 @@ namespace {
 
 using namespace vornak::engine;
 
-class WholeRunTest : public test::SceneHarness {
+// Run with the classic end-of-run screens and with the newer ones (the revive panel over the
+// death panel; the level-passed info panel with its crystals or score companion).
+class WholeRunTest : public test::SceneHarness, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
@@ -84,8 +89,10 @@ protected:
     long frames = 0;
 };
 
-TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
+TEST_P(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     Build(3);
+    const bool newer = GetParam();
+    o.vornak->UseNewEndLevelUI = newer;
     int revivals = 0, deaths = 0, dashes = 0;
     o.inputPanel->OnInputStart.Add([&](Vector2) { ++dashes; });
     o.vornak->OnRevive.Add([&] { ++revivals; });
@@ -103,6 +110,7 @@ TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     // Played to a death.
     ASSERT_TRUE(StepUntil([&] { return o.vornak->IsDead && o.diePanel->IsOpened(); }, 60 * 60)) << Where();
     EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(o.revivePanel->IsOpenOrOpening(), newer);
     const int levelAtDeath = o.levels->Level();
 
     // The bot taps the offered revival; the video plays on its own and pays only at its end.
@@ -124,6 +132,10 @@ TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     ASSERT_TRUE(StepUntil([&] { return finished; }, 60 * 60)) << Where();
     EXPECT_EQ(deaths, 1);
     ASSERT_TRUE(StepUntil([&] { return o.levelPassedPanel->IsOpened(); }, 3 * 60)) << Where();
+    if (newer) {
+        auto companion = [&] { return o.diamondsPanel->IsOpened() || o.levelPassedScorePanel->IsOpened(); };
+        ASSERT_TRUE(StepUntil(companion, 3 * 60)) << Where();
+    }
     const long tapsBefore = bot->Taps();
     ASSERT_TRUE(StepUntil([&] { return o.levels->Level() == levelAtDeath + 1; }, 10 * 60)) << Where();
     EXPECT_GT(bot->Taps(), tapsBefore);
@@ -134,6 +146,11 @@ TEST_F(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     EXPECT_GT(bot->Presses(), 10);
     EXPECT_EQ(dashes, bot->Presses());
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, WholeRunTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Newer" : "Classic";
+                         });
 
 }  // namespace
 }  // namespace vornak::app
