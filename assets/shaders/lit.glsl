@@ -46,6 +46,16 @@ uniform float _GlassEdge;
 uniform float _GlassGloss;
 out vec4 o_Color;
 
+// Small whole powers as products: the software rasteriser turns pow() into a logarithm and an
+// exponential for every pixel.
+float Cube(float x) {
+    return x * x * x;
+}
+float Pow40(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+    return x16 * x16 * x8;
+}
+
 // Scales a colour back into range by its brightest channel, so a bright tint keeps its hue and
 // saturation instead of clipping towards white channel by channel.
 vec3 KeepHue(vec3 c) {
@@ -69,9 +79,9 @@ void main() {
         vec2 pixel = max(fwidth(v_Uv), vec2(1e-4));
         vec2 band = 1.0 - smoothstep(vec2(0.0), pixel * 2.0, border);
         float edge = max(band.x, band.y) * _GlassEdge;
-        float fresnel = pow(1.0 - facing, 3.0);
+        float fresnel = Cube(1.0 - facing);
         vec3 halfway = normalize(toLight + toCamera);
-        float highlight = pow(max(dot(n, halfway), 0.0), 40.0) * _GlassGloss;
+        float highlight = Pow40(max(dot(n, halfway), 0.0)) * _GlassGloss;
         vec3 body = KeepHue(base.rgb * (0.62 + 0.38 * diffuse) + v_Emission.rgb * 0.5);
         vec3 color = mix(body, body * 0.45, edge);
         color = mix(color, vec3(1.0), highlight + fresnel * 0.25);
@@ -81,7 +91,7 @@ void main() {
         o_Color = vec4(ApplyFog(color, viewDistance), alpha);
         return;
     }
-    float rim = pow(1.0 - facing, 3.0) * _RimStrength;
+    float rim = Cube(1.0 - facing) * _RimStrength;
     vec3 color = base.rgb * (u_Ambient.rgb + u_LightColor.rgb * diffuse) + rim * (u_LightColor.rgb + u_Ambient.rgb) * 0.5;
     color += v_Emission.rgb;
     o_Color = vec4(ApplyFog(color, viewDistance), base.a);
