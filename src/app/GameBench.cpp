@@ -254,6 +254,7 @@ struct WindowedFigures {
     // Of the play frames' allocations: those made while drawing (the renderer, the interface's
     // drawing, and the GL driver's own C++ allocations, which the counter sees as well).
     uint64_t drawingAllocs = 0;
+    long framesAllocatingInLogic = 0, framesAllocatingInDrawing = 0;
     uint64_t uiLayoutAllocs = 0;
     struct Part {
         const char* name = "";
@@ -344,7 +345,10 @@ WindowedFigures BenchWindowedGame(int frames) {
                 out.levelChangeAllocs += a;
             } else {
                 out.playAllocs += a;
-                out.drawingAllocs += a - (clock.allocsAtRender - a0);
+                const uint64_t drawing = a - (clock.allocsAtRender - a0);
+                out.drawingAllocs += drawing;
+                out.framesAllocatingInDrawing += drawing > 0 ? 1 : 0;
+                out.framesAllocatingInLogic += a > drawing ? 1 : 0;
             }
             out.uiAllocs += clock.drawAllocs;
             out.uiLayoutAllocs += clock.allocsAtLayoutEnd - clock.allocsAtLayoutStart;
@@ -511,12 +515,14 @@ void PrintWindowed(const WindowedFigures& w) {
     const uint64_t logic = w.playAllocs - w.drawingAllocs;
     std::printf(
         "heap allocations per frame of a running level: %.2f (%llu over %ld play frames; goal 0: %s); "
-        "of them %llu in the game's logic and %llu while drawing (the renderer, the interface's "
-        "drawing, and the GL driver's own, which the counter sees too: %llu in the interface's "
-        "drawing); the interface's layout: %llu; %ld level-change frame(s): %llu\n",
+        "of them %llu in the game's logic (in %ld frames) and %llu while drawing (in %ld frames: the "
+        "renderer, the interface's drawing, and the GL driver's own, which the counter sees too; %llu "
+        "of them in the interface's drawing); the interface's layout: %llu; %ld level-change "
+        "frame(s): %llu\n",
         play > 0 ? static_cast<double>(w.playAllocs) / static_cast<double>(play) : 0.0,
         static_cast<unsigned long long>(w.playAllocs), play, Verdict(w.playAllocs == 0),
-        static_cast<unsigned long long>(logic), static_cast<unsigned long long>(w.drawingAllocs),
+        static_cast<unsigned long long>(logic), w.framesAllocatingInLogic,
+        static_cast<unsigned long long>(w.drawingAllocs), w.framesAllocatingInDrawing,
         static_cast<unsigned long long>(w.uiAllocs), static_cast<unsigned long long>(w.uiLayoutAllocs),
         w.levelChangeFrames, static_cast<unsigned long long>(w.levelChangeAllocs));
 #endif
