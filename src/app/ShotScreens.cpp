@@ -1,7 +1,5 @@
 #include "app/ShotScreens.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/Bot.h"
@@ -20,7 +18,6 @@
 #include "platform/sdk/PlaceholderAds.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
-#include "platform/tween/TweenManager.h"
 #include "scene/GameScene.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
