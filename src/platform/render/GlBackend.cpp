@@ -487,12 +487,18 @@ void GlBackend::UploadInstances(const InstanceData* instances, int count, intptr
     instanceOffset += bytes;
 }
 
-void GlBackend::DrawFullscreen(const Material& material) {
+void GlBackend::DrawFullscreen(const Material& material, bool depthTested) {
     const Shader* shader = material.GetShader().get();
     if (!shader || !shader->IsValid() || !UseProgram(*shader)) return;
     ApplyMaterial(*shader, material, nullptr, nullptr);
     glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+    if (depthTested) {
+        // The pass lies at depth 1, the cleared depth: it passes exactly where nothing is yet.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);

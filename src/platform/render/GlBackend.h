@@ -18,7 +18,7 @@ public:
     bool IsNull() const override { return false; }
     void BeginFrame(int width, int height) override;
     void BeginCamera(const CameraState& state) override;
-    void DrawFullscreen(const Material& material) override;
+    void DrawFullscreen(const Material& material, bool depthTested) override;
     void DrawInstances(const Mesh& mesh, int subMesh, const Material& material,
                        const PropertySheet* overrides, const Texture2D* mainTexture,
                        const InstanceData* instances, int count, bool mirrored) override;

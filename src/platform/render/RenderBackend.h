@@ -56,8 +56,10 @@ public:
     virtual bool IsNull() const { return true; }
     virtual void BeginFrame(int /*width*/, int /*height*/) {}
     virtual void BeginCamera(const CameraState&) {}
-    // A full-screen pass (gradient background), drawn behind everything.
-    virtual void DrawFullscreen(const Material&) {}
+    // A full-screen pass (gradient background), drawn behind everything: at the far plane, and
+    // `depthTested` only where nothing was drawn yet (so that pixels the opaque scene already
+    // covers are not shaded for nothing).
+    virtual void DrawFullscreen(const Material&, bool /*depthTested*/) {}
     virtual void DrawInstances(const Mesh&, int /*subMesh*/, const Material&,
                                const PropertySheet* /*overrides*/, const Texture2D* /*mainTexture*/,
                                const InstanceData*, int /*count*/, bool /*mirrored*/) {}

@@ -172,16 +172,23 @@ void RenderSystem::RenderCamera(Camera& camera, RenderBackend& backend) {
     backend.BeginCamera(st);
 
     const GameObject* camObject = camera.GetGameObject();
-    for (GradientBackground* g : backgrounds) {
-        if (!g->IsActiveAndEnabled() || !g->GetMaterial()) continue;
-        const GameObject* go = g->GetGameObject();
-        const bool own = go == camObject;
-        const bool onOtherCamera = !own && go->GetComponent<Camera>() != nullptr;
-        if (onOtherCamera) continue;
-        if (!own && !(camera.CullingMask & (1 << (go->Layer & 31)))) continue;
-        backend.DrawFullscreen(*g->GetMaterial());
-        ++stats.drawCalls;
-    }
+    auto drawBackgrounds = [&](bool depthTested) {
+        for (GradientBackground* g : backgrounds) {
+            if (!g->IsActiveAndEnabled() || !g->GetMaterial()) continue;
+            const GameObject* go = g->GetGameObject();
+            const bool own = go == camObject;
+            const bool onOtherCamera = !own && go->GetComponent<Camera>() != nullptr;
+            if (onOtherCamera) continue;
+            if (!own && !(camera.CullingMask & (1 << (go->Layer & 31)))) continue;
+            backend.DrawFullscreen(*g->GetMaterial(), depthTested);
+            ++stats.drawCalls;
+        }
+    };
+    // With a cleared depth buffer the backgrounds go in after the opaque scene, at the far plane,
+    // and fill only what it left empty: the same picture, with the covered pixels not shaded
+    // twice (a full-screen pass is a large share of a frame on a software rasteriser).
+    const bool backgroundsLate = st.clearDepth;
+    if (!backgroundsLate) drawBackgrounds(false);
 
     list.Reset();
     for (Renderer* r : renderers) {
@@ -235,6 +242,7 @@ void RenderSystem::RenderCamera(Camera& camera, RenderBackend& backend) {
         return a.order < b.order;
     });
     Flush(backend, opaque);
+    if (backgroundsLate) drawBackgrounds(true);
     if (!prepass.empty()) {
         backend.SetDepthOnly(true);
         Flush(backend, prepass);

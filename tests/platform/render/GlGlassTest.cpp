@@ -6,6 +6,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GradientBackground.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Renderer.h"
@@ -88,6 +89,30 @@ TEST_F(GlGlass, ThePrepassDrawsInBatchesAndLeavesColourWritesOn) {
     glass->SetColor("_BaseColor", Color(0, 0, 0, 0));
     for (auto* r : scene.GetSystem<RenderSystem>().Renderers()) r->GetGameObject()->SetActive(false);
     EXPECT_TRUE(Near(At(Draw(scene), 2, 2), Color::Red()));
+}
+
+TEST_F(GlGlass, TheBackgroundFillsAroundTheOpaqueSceneAndGlassShowsItThrough) {
+    Scene scene;
+    Camera* cam = MakeCamera(scene);
+    auto* bg = cam->GetGameObject()->AddComponent<GradientBackground>();
+    bg->Gradient = Gradient::TwoColor(Color::Red(), Color::Red());
+    bg->UpdateMaterial();
+    auto solid = Material::Create(Shader::UNLIT);
+    solid->SetColor("_Color", Color::Green());
+    AddBox(scene, {0, -1.2f, 5}, solid, {1, 1, 0.2f});
+    RenderSettings::ambientLight = Color::White();
+    AddBox(scene, {0, 1.2f, 5}, Glass(Color(0, 0, 1, 0.2f)), {1, 1, 0.2f});
+    const auto px = Draw(scene);
+    const Camera* main = Camera::Main();
+    auto pixelOf = [&](const Vector3& w) {
+        const Vector3 s = main->WorldToScreenPoint(w);
+        return At(px, static_cast<int>(s.x), Screen::height - 1 - static_cast<int>(s.y));
+    };
+    EXPECT_TRUE(Near(pixelOf({0, -1.2f, 5}), Color::Green()));
+    EXPECT_TRUE(Near(At(px, 1, 1), Color::Red()));
+    const Color through = pixelOf({0, 1.2f, 5});
+    EXPECT_GT(through.r, 0.2f) << "the background shows through the glass";
+    EXPECT_GT(through.b, 0.2f);
 }
 
 long ResidentKb() {

@@ -131,7 +131,7 @@ TEST_F(RenderSystemOrder, OnlyWhatTheCameraSeesIsDrawn) {
     EXPECT_TRUE(scene.Find("R")->GetComponent<MeshRenderer>()->IsVisible());
 }
 
-TEST_F(RenderSystemOrder, BackgroundFirstAndCamerasInDepthOrder) {
+TEST_F(RenderSystemOrder, BackgroundFillsWhatTheOpaqueSceneLeftAndCamerasInDepthOrder) {
     Camera* main = Camera::Main();
     GradientBackground* bg = main->GetGameObject()->AddComponent<GradientBackground>();
     bg->UpdateMaterial();
@@ -142,10 +142,17 @@ TEST_F(RenderSystemOrder, BackgroundFirstAndCamerasInDepthOrder) {
     overlay->ClearFlags = CameraClearFlags::Depth;
     main->Depth = 0;
     Frame();
-    // Main: background, cube; overlay (no background of its own): cube.
+    // Main: cube, then the background behind it (the depth was cleared); overlay (no background
+    // of its own): cube.
+    ASSERT_EQ(rec.calls.size(), 3u);
+    EXPECT_EQ(rec.calls[0].kind, RecordingBackend::Call::Instances);
+    EXPECT_EQ(rec.calls[1].kind, RecordingBackend::Call::Fullscreen);
+    EXPECT_EQ(rec.calls[2].kind, RecordingBackend::Call::Instances);
+    // A camera that keeps the depth it finds draws its background first, under everything.
+    main->ClearFlags = CameraClearFlags::Nothing;
+    Frame();
     ASSERT_EQ(rec.calls.size(), 3u);
     EXPECT_EQ(rec.calls[0].kind, RecordingBackend::Call::Fullscreen);
-    EXPECT_EQ(rec.calls[1].kind, RecordingBackend::Call::Instances);
     EXPECT_EQ(scene.GetSystem<RenderSystem>().LastFrame().cameras, 2);
     EXPECT_EQ(Camera::Main(), main);
 }

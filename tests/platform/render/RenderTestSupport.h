@@ -102,7 +102,7 @@ public:
         depthOnly = false;
     }
     void SetDepthOnly(bool on) override { depthOnly = on; }
-    void DrawFullscreen(const Material& m) override {
+    void DrawFullscreen(const Material& m, bool) override {
         calls.push_back({Call::Fullscreen, &m, nullptr, 1, false, {}});
     }
     void DrawInstances(const Mesh& mesh, int, const Material& m, const PropertySheet* o, const Texture2D*,
