@@ -124,6 +124,8 @@ TEST_F(FrameRateTest, AnUnchangedFigureIsNotLaidOutAgainAndARefreshAllocatesNoth
     EXPECT_EQ(text->LayoutCount(), layouts);
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(allocations, 0u);
+#else
+    (void)allocations;  // the sanitizer's allocator is not counted
 #endif
     // A new figure is laid out once when it is drawn.
     StepFrames(40, 1.0f / 40.0f);
