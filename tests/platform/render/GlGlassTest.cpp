@@ -127,6 +127,9 @@ long ResidentKb() {
 }
 
 TEST_F(GlGlass, OffscreenFramesDoNotPileUpInTheDriver) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so the resident size grows anyway";
+#endif
     if (ResidentKb() < 0) GTEST_SKIP() << "no /proc on this machine";
     Scene scene;
     Camera* cam = MakeCamera(scene);
