@@ -22,7 +22,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
 #include "scene/GameScene.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelPassedPanel.h"
@@ -37,22 +37,12 @@ using namespace vornak::engine;
 
 // Run with the classic end-of-run screens and with the newer ones (the revive panel over the
 // death panel; the level-passed info panel with its crystals or score companion).
-class WholeRunTest : public test::SceneHarness, public ::testing::WithParamInterface<bool> {
+class WholeRunTest : public test::GameSceneHarness, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
-        Input::Reset();
+        GameSceneHarness::SetUp();
         Screen::width = 540;
         Screen::height = 960;
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
-        PublisherSdk::Reset();
-        Store::DeleteAll();
     }
 
     void Build(uint64_t seed) {

@@ -19,7 +19,7 @@
 #include "scene/AssetPaths.h"
 #include "scene/GameScene.h"
 #include "skins/SkinsManager.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "tower/SegmentBehaviour.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/DiePanel.h"
@@ -32,21 +32,8 @@ namespace {
 
 using namespace vornak::engine;
 
-class GameSceneTest : public test::SceneHarness {
+class GameSceneTest : public test::GameSceneHarness {
 protected:
-    void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
 };
 
 TEST_F(GameSceneTest, BuildsFromItsDataAndStartsTheFirstSession) {

@@ -20,7 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
@@ -37,22 +37,15 @@ namespace {
 
 using namespace vornak::engine;
 
-class EndScreensSceneTest : public test::SceneHarness {
+class EndScreensSceneTest : public test::GameSceneHarness {
 protected:
     void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
-        Input::Reset();
+        GameSceneHarness::SetUp();
         Language::SetOverride("English");
     }
     void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
+        GameSceneHarness::TearDown();
         Language::ClearOverride();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
     }
 
     void Build() {

@@ -24,7 +24,7 @@
 #include "shop/WinningSpreePanel.h"
 #include "skins/SkinColorSetterBehaviour.h"
 #include "skins/SkinsManager.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "ui/FillProgressSlider.h"
 #include "ui/GamePanel.h"
 #include "ui/LevelProgressPanel.h"
@@ -40,14 +40,10 @@ namespace {
 
 using namespace vornak::engine;
 
-class StartPanelTest : public test::SceneHarness {
+class StartPanelTest : public test::GameSceneHarness {
 protected:
     void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
-        Input::Reset();
+        GameSceneHarness::SetUp();
         // The privacy buttons show only where consent rules apply.
         PublisherSdk::SetConsentApplies(true);
         scene::GameSceneOptions opt;
@@ -59,12 +55,6 @@ protected:
         ASSERT_NE(start, nullptr);
         ASSERT_NE(o.levelProgressPanel, nullptr);
         ASSERT_NE(o.scorePanel, nullptr);
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
     }
     static bool Shown(const Ref<GameObject>& go) { return go && go->ActiveSelf(); }
     template <typename C>

@@ -14,7 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "scene/GameScene.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "ui/DiePanel.h"
 
 namespace vornak {
@@ -22,21 +22,8 @@ namespace {
 
 using namespace vornak::engine;
 
-class PlaceholderAdsGameTest : public test::SceneHarness {
+class PlaceholderAdsGameTest : public test::GameSceneHarness {
 protected:
-    void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
 };
 
 TEST_F(PlaceholderAdsGameTest, ARevivalVideoWatchedOutRevivesAndOneClosedEarlyRestarts) {
