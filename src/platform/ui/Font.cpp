@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/core/Log.h"
 
@@ -25,26 +26,39 @@ struct Font::Face {
     int index = 0;
     bool loaded = false;
     bool broken = false;
-    std::vector<unsigned char> data;
+    // The file's bytes, shared by every face read from the same file (a collection's faces,
+    // and the same face in several fonts): the wide-coverage collection alone is ~20 MB.
+    std::shared_ptr<const std::vector<unsigned char>> data;
     stbtt_fontinfo info{};
     float emScale = 0;  // font units to ems
 
-    bool Load() {
-        if (loaded) return !broken;
-        loaded = true;
+    static std::shared_ptr<const std::vector<unsigned char>> ReadShared(const std::string& path) {
+        static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> files;
+        if (auto it = files.find(path); it != files.end())
+            if (auto held = it->second.lock()) return held;
+        auto bytes = std::make_shared<std::vector<unsigned char>>();
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (in) {
             const std::streamoff size = in.tellg();
             if (size > 0) {
-                data.resize(static_cast<size_t>(size));
+                bytes->resize(static_cast<size_t>(size));
                 in.seekg(0);
-                if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+                if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) bytes->clear();
             }
         }
-        const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), index);
-        if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+        if (bytes->empty()) return nullptr;
+        files[path] = bytes;
+        return bytes;
+    }
+
+    bool Load() {
+        if (loaded) return !broken;
+        loaded = true;
+        data = ReadShared(path);
+        const int offset = !data ? -1 : stbtt_GetFontOffsetForIndex(data->data(), index);
+        if (offset < 0 || !stbtt_InitFont(&info, data->data(), offset)) {
             broken = true;
-            data.clear();
+            data.reset();
             Log::Warningf("Font \"{}\" (face {}) cannot be read; its characters are not shown", path, index);
             return false;
         }

@@ -111,7 +111,12 @@ void BuildLocalization(ScreenContext& ctx) {
     manager->ResourceRoot = AssetsDir();
     manager->Font = engine::Font::Default();
     manager->NewFont = NewInterfaceFont();
-    manager->NewUniversalFont = UniversalFont(engine::Language::Current());
+    // The wide-coverage face is large: read it only when a table will switch texts to it.
+    const engine::SystemLanguage language = engine::Language::Current();
+    std::error_code ec;
+    if (language != engine::SystemLanguage::English &&
+        std::filesystem::is_regular_file(manager->TablePath(language), ec))
+        manager->NewUniversalFont = UniversalFont(language);
     ctx.o.localization = manager;
 }
 
