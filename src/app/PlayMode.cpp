@@ -50,7 +50,7 @@ int RunPlay(const Options& o) {
             engine::PlaceholderAds::Install(scene);
         }
         engine::SdlInput input(host);
-        // F1 shows the developer overlay (camera tuning, frame rate).
+        // F1 shows the developer overlay (camera tuning), F2 the frame-rate readout.
         engine::DevOverlay overlay;
         overlay.Attach(host, scene);
         engine::MainLoop loop(host, scene);
