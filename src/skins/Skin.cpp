@@ -1,5 +1,6 @@
 #include "skins/Skin.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -97,30 +98,41 @@ const Gradient& Skin::DefaultGradient() {
 }
 
 SkinPtr Skin::Lerp(const Skin& left, const Skin& right, float t) {
-    t = engine::Mathf::Clamp01(t);
     auto skin = std::make_shared<Skin>();
+    LerpInto(*skin, left, right, t);
+    return skin;
+}
+
+void Skin::LerpInto(Skin& out, const Skin& left, const Skin& right, float t) {
+    t = engine::Mathf::Clamp01(t);
+    out.Name.clear();
 
     const size_t colorCount = std::min(left.Colors.size(), right.Colors.size());
-    skin->Colors.reserve(colorCount);
-    for (size_t j = 0; j < colorCount; ++j)
-        skin->Colors.emplace_back(left.Colors[j].SkinColorType,
-                                  Color::LerpUnclamped(left.Colors[j].Color, right.Colors[j].Color, t));
+    out.Colors.resize(colorCount);
+    for (size_t j = 0; j < colorCount; ++j) {
+        out.Colors[j].SkinColorType = left.Colors[j].SkinColorType;
+        out.Colors[j].Color = Color::LerpUnclamped(left.Colors[j].Color, right.Colors[j].Color, t);
+    }
 
+    static constexpr engine::GradientAlphaKey OPAQUE_KEYS[] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
     const size_t gradientCount = std::min(left.Gradients.size(), right.Gradients.size());
-    skin->Gradients.reserve(gradientCount);
+    out.Gradients.resize(gradientCount);
+    std::array<engine::GradientColorKey, LERP_KEY_COUNT> keys{};
     for (size_t j = 0; j < gradientCount; ++j) {
         const Gradient& a = GradientOrDefault(left.Gradients[j]);
         const Gradient& b = GradientOrDefault(right.Gradients[j]);
-        std::vector<engine::GradientColorKey> keys(LERP_KEY_COUNT);
         for (int k = 0; k < LERP_KEY_COUNT; ++k) {
             float time = LerpKeyTime(k);
             keys[k] = {Color::Lerp(a.Evaluate(time), b.Evaluate(time), t), time};
         }
-        skin->Gradients.emplace_back(left.Gradients[j].SkinColorType,
-                                     Gradient(std::move(keys), {{1.0f, 0.0f}, {1.0f, 1.0f}}));
+        SkinGradient& g = out.Gradients[j];
+        g.SkinColorType = left.Gradients[j].SkinColorType;
+        if (!g.Gradient) g.Gradient.emplace();
+        g.Gradient->Mode = engine::GradientMode::Blend;
+        g.Gradient->SetKeys(keys, OPAQUE_KEYS);
     }
     // Images cannot be blended: a blended skin has none, and setters fall back to colours.
-    return skin;
+    out.Sprites.clear();
 }
 
 // ---- saved form ----

@@ -55,6 +55,9 @@ public:
     // A new skin between two, paired by list position (not by role) with t clamped to 0..1.
     // Colours are blended, gradients are resampled into six opaque keys, images are dropped.
     static SkinPtr Lerp(const Skin& left, const Skin& right, float t);
+    // The same blend written into `out`, reusing the storage it holds: a blend runs every frame
+    // of a skin change, and a warm `out` then allocates nothing.
+    static void LerpInto(Skin& out, const Skin& left, const Skin& right, float t);
 
     // The saved form: {"Colors": [...], "Gradients": [...], "Sprites": [...]}, each a list of
     // records with "SkinColorType" (the role's number) and "Color" {"r","g","b","a"},

@@ -83,7 +83,11 @@ void SkinsManager::Start() {
 engine::Routine SkinsManager::SkinLerpProcess(SkinPtr previousSkin, float lerpTime) {
     float progress = lerpTime <= 0.0f ? 1.0f : 0.0f;
     for (;;) {
-        if (activeSkin && previousSkin) lerpingSkin = Skin::Lerp(*previousSkin, *activeSkin, progress);
+        if (activeSkin && previousSkin) {
+            // The blend is rewritten in place unless someone kept the last one.
+            if (!lerpingSkin || lerpingSkin.use_count() > 1) lerpingSkin = std::make_shared<Skin>();
+            Skin::LerpInto(*lerpingSkin, *previousSkin, *activeSkin, progress);
+        }
         OnSkinChangeGlobal.Invoke();
         if (progress >= 1.0f) break;
         co_await engine::NextFrame();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Log.h"
 #include "skins/Skin.h"
 
@@ -158,6 +159,30 @@ TEST_F(SkinTest, LerpResamplesGradientsIntoSixOpaqueKeys) {
         EXPECT_NEAR(got.r, want.r, 1e-6f);
         EXPECT_NEAR(got.b, want.b, 1e-6f);
     }
+}
+
+TEST_F(SkinTest, ABlendWrittenIntoAWarmSkinMatchesLerpAndAllocatesNothing) {
+    Skin left, right;
+    left.Name = "Left";
+    left.Colors = {{T::Ball, RED}, {T::Obstacle, GREEN}};
+    right.Colors = {{T::Ball, BLUE}, {T::Obstacle, RED}};
+    left.Gradients = {{T::Tower, ThreeKeys(RED, GREEN, BLUE, 0.3f)}};
+    right.Gradients = {{T::Tower, ThreeKeys(BLUE, BLUE, RED, 0.0f)}};
+    left.Sprites = {{T::Ball, SpriteRef{"Sprites/Ball"}}};
+    Skin out;
+    Skin::LerpInto(out, left, right, 0.1f);  // warms the storage
+    Skin::LerpInto(out, left, right, 0.6f);
+    const SkinPtr expected = Skin::Lerp(left, right, 0.6f);
+    EXPECT_EQ(out.Colors, expected->Colors);
+    ASSERT_EQ(out.Gradients.size(), 1u);
+    EXPECT_EQ(*out.Gradients[0].Gradient, *expected->Gradients[0].Gradient);
+    EXPECT_TRUE(out.Sprites.empty());
+    EXPECT_TRUE(out.Name.empty());
+#if !defined(__SANITIZE_ADDRESS__)
+    const engine::AllocScope scope;
+    Skin::LerpInto(out, left, right, 0.8f);
+    EXPECT_EQ(scope.Allocations(), 0u);
+#endif
 }
 
 Skin SampleSkin() {

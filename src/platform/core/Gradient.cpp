@@ -32,6 +32,11 @@ void Gradient::SetKeys(std::vector<GradientColorKey> c, std::vector<GradientAlph
 }
 
 void Gradient::SetKeys(std::initializer_list<GradientColorKey> c, std::initializer_list<GradientAlphaKey> a) {
+    SetKeys(std::span<const GradientColorKey>(c.begin(), c.size()),
+            std::span<const GradientAlphaKey>(a.begin(), a.size()));
+}
+
+void Gradient::SetKeys(std::span<const GradientColorKey> c, std::span<const GradientAlphaKey> a) {
     colorKeys.assign(c.begin(), c.end());
     alphaKeys.assign(a.begin(), a.end());
     SortByTime(colorKeys);

@@ -2,6 +2,7 @@
 // Colour over 0..1 from colour keys and alpha keys, blended linearly or held (Fixed).
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -30,6 +31,7 @@ public:
     // storage instead of allocating.
     void SetKeys(std::initializer_list<GradientColorKey> colors,
                  std::initializer_list<GradientAlphaKey> alphas);
+    void SetKeys(std::span<const GradientColorKey> colors, std::span<const GradientAlphaKey> alphas);
     const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys; }
     const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys; }
     GradientMode Mode = GradientMode::Blend;
