@@ -87,8 +87,12 @@ Button* UIFactory::MakeButton(std::string_view name, Transform* parent, const UI
     GameObject* go = background->GetGameObject();
     Button* button = go->AddComponent<Button>();
     button->SetTargetGraphic(background);
-    if (!label.empty() || style.fontSize > 0.0f)
-        MakeText("Text", go->GetTransform(), UIPlace::Fill(8.0f), label, style.fontSize, style.label);
+    if (!label.empty() || style.fontSize > 0.0f) {
+        Text* text =
+            MakeText("Text", go->GetTransform(), UIPlace::Fill(8.0f), label, style.fontSize, style.label);
+        // A longer translation shrinks to the button instead of running over its edges.
+        text->SetBestFit(true, style.fontSize * 0.5f, style.fontSize);
+    }
     if (onClick) button->OnClick.Add(std::move(onClick));
     return button;
 }
