@@ -20,7 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "ui/DiamondsPanel.h"
 #include "ui/LevelPassedInfoPanel.h"
 #include "ui/LevelPassedPanel.h"
@@ -34,20 +34,15 @@ namespace {
 
 using namespace vornak::engine;
 
-class LevelPassedPanelTest : public test::SceneHarness {
+class LevelPassedPanelTest : public test::GameSceneHarness {
 protected:
     void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
+        GameSceneHarness::SetUp();
         Language::SetOverride("English");
     }
     void TearDown() override {
-        SceneHarness::TearDown();
+        GameSceneHarness::TearDown();
         Language::ClearOverride();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
     }
 
     Text* MakeText(const char* name, Transform* parent) { return Make(name, parent)->AddComponent<Text>(); }

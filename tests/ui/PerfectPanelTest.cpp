@@ -23,7 +23,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
 #include "scene/GameScene.h"
-#include "support/SceneHarness.h"
+#include "support/GameSceneHarness.h"
 #include "ui/FillProgressSlider.h"
 #include "ui/GamePanel.h"
 #include "ui/LevelProgressPanel.h"
@@ -46,20 +46,8 @@ GameObject* FindNamed(Transform* t, std::string_view name) {
     return nullptr;
 }
 
-class PlayScreenTest : public vornak::test::SceneHarness {
+class PlayScreenTest : public vornak::test::GameSceneHarness {
 protected:
-    void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
     void Build() {
         o = scene::BuildGameScene(*scene);
         StepFrames(2);

@@ -17,6 +17,7 @@
 #include "platform/ui/UITestSupport.h"
 #include "presentation/HapticManager.h"
 #include "scene/GameScene.h"
+#include "support/GameSceneHarness.h"
 #include "ui/SettingsPanel.h"
 #include "ui/SettingsToggleBehaviour.h"
 
@@ -121,20 +122,8 @@ TEST_F(SettingsToggleTest, WithoutASwitchItWarnsAndStillKeepsTheSetting) {
     EXPECT_EQ(Store::GetInt("Setting", 99), 0);
 }
 
-class SettingsVibrationTest : public vornak::test::SceneHarness {
+class SettingsVibrationTest : public vornak::test::GameSceneHarness {
 protected:
-    void SetUp() override {
-        SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
     scene::GameSceneObjects Build() {
         scene::GameSceneOptions opt;
         opt.buildTower = false;
