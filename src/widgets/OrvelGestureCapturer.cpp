@@ -31,10 +31,11 @@ bool OrvelGestureCapturer::PointerHeld() const {
 }
 
 Vector3 OrvelGestureCapturer::GetWorldInputPosition() const {
-    engine::Vector2 p = Input::MousePosition();
-    if (pointerId >= 0) {
-        if (const engine::Touch* t = Input::FindTouch(pointerId)) p = t->position;
-    }
+    if (pointerId < 0)
+        lastPointer = Input::MousePosition();
+    else if (const engine::Touch* t = Input::FindTouch(pointerId))
+        lastPointer = t->position;
+    const engine::Vector2 p = lastPointer;
     // Interface canvases draw in screen space here, so screen pixels are their world space.
     return Vector3(p.x, p.y, 0.0f);
 }
@@ -63,9 +64,11 @@ void OrvelGestureCapturer::Deliver(F call) {
 }
 
 void OrvelGestureCapturer::OnPointerDown(engine::PointerEventData& eventData) {
+    // The position of the previous pointer first, as the press's own is not known yet.
     startDragPosition = GetCanvasInputPosition();
     isClickPossible = true;
     pointerId = eventData.pointerId;
+    lastPointer = eventData.position;
     PropagateGestureAttemptBegin();
     offset = Vector3(0.0f);
     if (CaptureType == GestureType::DontCapture) return;
@@ -74,8 +77,10 @@ void OrvelGestureCapturer::OnPointerDown(engine::PointerEventData& eventData) {
     startLocalPosition = GetTransform()->LocalPosition();
 }
 
-void OrvelGestureCapturer::OnPointerUp(engine::PointerEventData&) {
+void OrvelGestureCapturer::OnPointerUp(engine::PointerEventData& eventData) {
     if (gestureState == GestureState::NotPossible) return;
+    if (eventData.pointerId == pointerId && (eventData.position.x != 0.0f || eventData.position.y != 0.0f))
+        lastPointer = eventData.position;
     if (gestureState == GestureState::Active)
         PropagateGestureEnd();
     else

@@ -51,6 +51,7 @@ public:
     void OnPointerUp(engine::PointerEventData& eventData) override;
     void OnPointerUp() {
         engine::PointerEventData none;
+        none.pointerId = -100;  // no pointer: the release has no place of its own
         OnPointerUp(none);
     }
     void ProcessDragging();
@@ -91,6 +92,9 @@ private:
     engine::Vector3 offset{0.0f};
     bool isClickPossible = false;
     int pointerId = -1;
+    // Where the pointer of the press was last seen: a lifted finger is no longer in the input's
+    // list, but its release still has a place.
+    mutable engine::Vector2 lastPointer{0.0f};
     engine::Ref<engine::Canvas> parentCanvas;
     // The blockers this capturer holds now, so all of them are let go whatever happens.
     std::vector<engine::Ref<engine::Component>> blocked;
