@@ -27,7 +27,9 @@ void OrvelGestureCapturer::Awake() {
 
 bool OrvelGestureCapturer::PointerHeld() const {
     if (pointerId < 0) return Input::GetMouseButton(0);
-    return Input::FindTouch(pointerId) != nullptr;
+    const engine::Touch* t = Input::FindTouch(pointerId);
+    // A finger lifted this frame is still listed, in its last phase.
+    return t && t->phase != engine::TouchPhase::Ended && t->phase != engine::TouchPhase::Canceled;
 }
 
 Vector3 OrvelGestureCapturer::GetWorldInputPosition() const {
