@@ -288,6 +288,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildStartScreens(screens);
         BuildEndScreens(screens);
         BuildDevScreens(screens);
+        if (options.dev) BuildCreatorScreens(screens);
     }
     o.fever->perfectPanel = o.perfectPanel;
 

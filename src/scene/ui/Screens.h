@@ -31,5 +31,7 @@ void BuildStartScreens(ScreenContext& ctx);
 void BuildEndScreens(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).
 void BuildDevScreens(ScreenContext& ctx);
+// The skin creator and the skin persistence (developer runs only).
+void BuildCreatorScreens(ScreenContext& ctx);
 
 }  // namespace vornak::scene
