@@ -39,6 +39,8 @@ engine::Animator* AnimatorOf(Transform* t) {
 
 }  // namespace
 
+OrvelGestureCapturer* OrvelCarousel::Capturer() const { return captureControlItem.Get(); }
+
 void OrvelCarousel::OnInit() {
     captureControlItem = GetGameObject()->GetComponent<OrvelGestureCapturer>();
     // Without a capturer nothing could drag the items; the carousel brings its own.

@@ -61,7 +61,7 @@ public:
     float Velocity() const { return velocity; }
     float Position() const { return position; }
     const CarouselPath* Path() const { return hasPath ? &path : nullptr; }
-    OrvelGestureCapturer* Capturer() const { return captureControlItem.Get(); }
+    OrvelGestureCapturer* Capturer() const;
 
     void RebuildPath();
     void SelectItem(engine::Transform* item);
