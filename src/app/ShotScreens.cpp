@@ -28,6 +28,7 @@
 #include "ui/RevivePanel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/StartPanel.h"
+#include "widgets/OrvelCarousel.h"
 
 namespace vornak::app {
 
@@ -35,9 +36,9 @@ using namespace vornak::engine;
 
 namespace {
 
-constexpr const char* SCREEN_NAMES[] = {"start",   "play",     "death",   "revive",        "complete",
-                                        "passed",  "settings", "menu",    "interstitial",  "rewarded",
-                                        "consent", "privacy",  "creator", "creator-picker"};
+constexpr const char* SCREEN_NAMES[] = {"start",   "play",     "death",   "revive",         "complete",
+                                        "passed",  "settings", "menu",    "interstitial",   "rewarded",
+                                        "consent", "privacy",  "creator", "creator-picker", "creator-skins"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -213,6 +214,16 @@ const ScreenPlan SCREENS[] = {
              r.Next();
          }
          return r.step >= 1 && Opened(PanelManager::Get<ColorPickerPanel>());
+     },
+     true, 0.5f},
+    {"creator-skins", false, Nothing,
+     [](Run& r) {
+         if (r.step == 0 && r.frame > 30 && Opened(PanelManager::Get<ColorListPanel>())) {
+             GameObject* tab = FindNamed(r.o.canvas, "Skins Tab");
+             if (!tab || !r.tapper.Tap(tab)) return false;
+             r.Next();
+         }
+         return r.step >= 1 && Opened(PanelManager::Get<OrvelCarousel>());
      },
      true, 0.5f},
 };

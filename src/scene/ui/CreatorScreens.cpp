@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/devtools/DevControls.h"
 #include "platform/panels/PanelManager.h"
@@ -36,7 +37,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Color PAGE{0.08f, 0.09f, 0.12f, 0.88f};
+constexpr Color PAGE{0.08f, 0.09f, 0.12f, 0.97f};
 constexpr Color TAB_OFF{0.25f, 0.27f, 0.33f, 1.0f};
 constexpr float AREA_HEIGHT = 920.0f;
 constexpr float BANNER_HEIGHT = 160.0f;
@@ -158,6 +159,18 @@ void BuildCreatorScreens(ScreenContext& ctx) {
     carousel->Content = content->GetTransform();
     carousel->Selector = content->GetTransform();
     carousel->IsInfinite = true;
+    // The item at the selector grows a little; a half-played change turns back where it stands.
+    auto itemLook = std::make_shared<engine::AnimatorController>();
+    {
+        itemLook->AddBool("IsSelected");
+        itemLook->AddClip(engine::AnimationClip("Grow", 0.2f)
+                              .UniformScale("", engine::AnimationCurve::EaseInOut(0, 1, 0.2f, 1.12f)));
+        itemLook->AddClip(engine::AnimationClip("Shrink", 0.2f)
+                              .UniformScale("", engine::AnimationCurve::EaseInOut(0, 1.12f, 0.2f, 1)));
+        const int layer = itemLook->AddLayer("Carousel");
+        itemLook->Layers[static_cast<size_t>(layer)].DefaultState = "ItemUnselected";
+        itemLook->AddState(layer, "ItemUnselected", "Shrink").AddState(layer, "ItemSelected", "Grow");
+    }
     SkinsManager* skins = ctx.o.skins;
     const int count = skins ? static_cast<int>(skins->Skins().size()) : 0;
     for (int i = 0; i < count; ++i) {
@@ -168,6 +181,9 @@ void BuildCreatorScreens(ScreenContext& ctx) {
                          skin ? skin->GetColor(SkinColorType::Background) : Color(0.3f, 0.3f, 0.3f, 1),
                          "UI/Rounded", true);
         item->SetColor(Color(0.2f, 0.22f, 0.28f, 1.0f));
+        auto* animator = item->GetGameObject()->AddComponent<engine::Animator>();
+        animator->UseUnscaledTime = true;
+        animator->SetController(itemLook);
         ui.MakeImage("Ball", item->GetTransform(), UIPlace::At({0.5f, 0.62f}, {180.0f, 180.0f}),
                      skin ? skin->GetColor(SkinColorType::Ball) : Color(1, 1, 1, 1), "UI/Circle");
         ui.MakeText("Name", item->GetTransform(), UIPlace::Row(0.9f, 80.0f), skin ? skin->Name : "",

@@ -103,6 +103,8 @@ TEST_F(CreatorScreenTest, TabBarAndSkinsCarouselAnswerRealFingers) {
     EXPECT_EQ(carousel->state(), CarouselState::Idle);
     EXPECT_EQ(carousel->SelectedTransform.Get(), Item(1)->GetTransform()) << "snapped on the next item";
     EXPECT_EQ(o.skins->ActiveSkin(), o.skins->Skins()[1]);
+    EXPECT_NEAR(Item(1)->GetTransform()->LocalScale().x, 1.12f, 1e-3f) << "the selected item's animation";
+    EXPECT_NEAR(Item(0)->GetTransform()->LocalScale().x, 1.0f, 1e-3f);
     // The glide stops once it moves less than 0.0001 of the path a frame: a few pixels short.
     EXPECT_NEAR(Item(1)->GetTransform()->Position().x, 270.0f, 4.0f) << "resting on the selector";
 
