@@ -1,6 +1,8 @@
 #include "skins/creator/CreatorPanels.h"
 
+#include <fmt/format.h>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -271,8 +273,13 @@ void HexDisplayBehaviour::UpdateHex() {
     engine::Text* t = textMesh.Get();
     engine::Image* i = parentImage.Get();
     if (!t || !i) return;
-    const std::string hex = ColorToHex(i->GetColor());
-    if (hex != t->GetText()) t->SetText(hex);
+    // Every frame while shown: written into a small buffer, so an unchanged colour costs nothing.
+    const Color c = i->GetColor();
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    char hex[8];
+    fmt::format_to_n(hex, sizeof(hex), "#{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b));
+    const std::string_view text(hex, 7);
+    if (text != t->GetText()) t->SetText(text);
 }
 
 }  // namespace vornak
