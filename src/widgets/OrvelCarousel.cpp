@@ -39,7 +39,9 @@ engine::Animator* AnimatorOf(Transform* t) {
 
 }  // namespace
 
-OrvelGestureCapturer* OrvelCarousel::Capturer() const { return captureControlItem.Get(); }
+OrvelGestureCapturer* OrvelCarousel::Capturer() const {
+    return captureControlItem.Get();
+}
 
 void OrvelCarousel::OnInit() {
     captureControlItem = GetGameObject()->GetComponent<OrvelGestureCapturer>();
