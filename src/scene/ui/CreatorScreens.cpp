@@ -63,6 +63,9 @@ Image* Swatch(engine::UIFactory& ui, const char* name, Transform* parent, const 
     engine::RectTransform* cell = ui.Rect(name, parent, place);
     ui.MakeText("Label", cell->GetTransform(), UIPlace::Row(1.0f, 60.0f, -30.0f), label, style::SMALL_SIZE,
                 style::TEXT);
+    // A pale rim, so a dark colour still reads on the dark page.
+    ui.MakeImage("Rim", cell->GetTransform(), UIPlace::At({0.5f, 0.0f}, {212.0f, 142.0f}, {0.0f, 75.0f}),
+                 Color(0.85f, 0.87f, 0.92f, 1.0f), "UI/Rounded");
     Image* swatch = ui.MakeImage("Swatch", cell->GetTransform(),
                                  UIPlace::At({0.5f, 0.0f}, {200.0f, 130.0f}, {0.0f, 75.0f}),
                                  Color(1, 1, 1, 1), "UI/Rounded", true);
