@@ -25,6 +25,7 @@ struct Options {
     std::string ads = "always";
     std::string cohort;
     bool verbose = false;
+    bool dev = false;  // developer tools: the skin creator opens at start
 };
 
 // Each mode returns the process exit code.

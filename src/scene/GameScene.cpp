@@ -290,6 +290,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildMapScreen(screens);
         BuildEndScreens(screens);
         BuildDevScreens(screens);
+        if (options.dev) BuildCreatorScreens(screens);
     }
     o.fever->perfectPanel = o.perfectPanel;
 

@@ -36,5 +36,7 @@ void BuildMapScreen(ScreenContext& ctx);
 void BuildEndScreens(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).
 void BuildDevScreens(ScreenContext& ctx);
+// The skin creator and the skin persistence (developer runs only).
+void BuildCreatorScreens(ScreenContext& ctx);
 
 }  // namespace vornak::scene
