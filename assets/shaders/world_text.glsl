@@ -1,7 +1,5 @@
 // Text standing in the world, from the interface's distance-field atlas: hidden behind what is
-// in front of it, never writing depth, fogged like the scene. The face takes the vertex colour
-// times _Color; the outline fills the band from the edge out to _OutlineWidth of the reach.
-#property _Color color 1 1 1 1 instance0
+// in front of it, never writing depth, fogged like the scene. The face takes the vertex colour; the outline fills the band from the edge out to _OutlineWidth of the reach.
 #property _MainTex texture white
 #property _OutlineColor color 0 0 0 1
 #property _OutlineWidth float 0
@@ -18,7 +16,7 @@ void main() {
     vec4 world = InstanceModel() * vec4(a_Position, 1.0);
     v_WorldPos = world.xyz;
     v_Uv = a_Uv;
-    v_Color = a_Color * i_Color0;
+    v_Color = a_Color;
     gl_Position = u_ViewProjection * world;
 }
 

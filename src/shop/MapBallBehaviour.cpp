@@ -1,16 +1,16 @@
 #include "shop/MapBallBehaviour.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "shop/MapTweenAnimator.h"
 
 namespace vornak {
 
 void MapBallBehaviour::Awake() {
     tr = GetTransform();
-    jumpAnimation = GetGameObject()->GetComponentInChildren<MapTweenAnimator>(true);
+    jumpAnimation = GetGameObject()->GetComponentInChildren<engine::Animator>(true);
 }
 
 void MapBallBehaviour::OnEnable() {
@@ -24,14 +24,19 @@ void MapBallBehaviour::OnDisable() {
 }
 
 void MapBallBehaviour::Fall() {
-    if (MapTweenAnimator* jump = jumpAnimation.Get()) jump->SetEnabled(false);
+    if (engine::Animator* jump = jumpAnimation.Get()) {
+        // The bounce stops at its resting pose, not wherever it was.
+        jump->Play(BOUNCE_STATE, -1, 0.0f);
+        jump->Step(0.0f);
+        jump->SetEnabled(false);
+    }
     fall = true;
     slowDown = false;
 }
 
 void MapBallBehaviour::StopAndJump() {
     fall = false;
-    if (MapTweenAnimator* jump = jumpAnimation.Get()) jump->SetEnabled(true);
+    if (engine::Animator* jump = jumpAnimation.Get()) jump->SetEnabled(true);
     FallSpeed = BOUNCE_SPEED;
     if (engine::GameObject* close = CloseCanvas.Get()) close->SetActive(true);
 }

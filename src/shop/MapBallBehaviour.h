@@ -7,19 +7,20 @@
 #include "platform/core/Object.h"
 
 namespace vornak::engine {
+class Animator;
 class GameObject;
 class Transform;
 }  // namespace vornak::engine
 
 namespace vornak {
 
-class MapTweenAnimator;
-
 class MapBallBehaviour : public engine::Behaviour {
 public:
     static constexpr float CRUISE_SPEED = 3.0f;
     static constexpr float ACCELERATION = 6.0f;
     static constexpr float BOUNCE_SPEED = 2.0f;
+    // The looping state of the ball's animator.
+    static constexpr const char* BOUNCE_STATE = "Bounce";
     // Where the ball waits above the column while the map is closed.
     static constexpr float HOME_X = 0.0f, HOME_Y = 7.69f, HOME_Z = -1.2f;
 
@@ -40,7 +41,7 @@ public:
 private:
     bool fall = true;
     bool slowDown = false;
-    engine::Ref<MapTweenAnimator> jumpAnimation;
+    engine::Ref<engine::Animator> jumpAnimation;
     engine::Transform* tr = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "shop/MapPartBehaviour.h"
 
 #include "core/LevelManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -8,7 +9,6 @@
 #include "shop/MapBallBehaviour.h"
 #include "shop/MapGeneratorBehaviour.h"
 #include "shop/MapPlatformBehaviour.h"
-#include "shop/MapTweenAnimator.h"
 
 namespace vornak {
 
@@ -47,7 +47,7 @@ void MapPartBehaviour::Update() {
         Reset();
     }
     engine::Transform* ball = generator->Ball.Get();
-    MapTweenAnimator* cylinder = BigCylinder.Get();
+    engine::Animator* cylinder = BigCylinder.Get();
     if (!partComplete || !ball || !cylinder) return;
     if (cylinder->GetTransform()->Position().y < ball->Position().y - CYLINDER_REACH) return;
     if (MapBallBehaviour* mapBall = ball->GetGameObject()->GetComponent<MapBallBehaviour>())
@@ -65,7 +65,7 @@ engine::Routine MapPartBehaviour::WaitOneJump() {
     if (engine::Transform* ball = generator ? generator->Ball.Get() : nullptr)
         if (MapBallBehaviour* mapBall = ball->GetGameObject()->GetComponent<MapBallBehaviour>())
             mapBall->Fall();
-    if (MapTweenAnimator* cylinder = BigCylinder.Get()) cylinder->SetTrigger("UP");
+    if (engine::Animator* cylinder = BigCylinder.Get()) cylinder->SetTrigger("UP");
 }
 
 void MapPartBehaviour::Reset() {

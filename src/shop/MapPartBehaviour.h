@@ -11,6 +11,7 @@
 #include "platform/core/Routine.h"
 
 namespace vornak::engine {
+class Animator;
 class GameObject;
 class ParticleSystem;
 }  // namespace vornak::engine
@@ -19,7 +20,6 @@ namespace vornak {
 
 class MapGeneratorBehaviour;
 class MapPlatformBehaviour;
-class MapTweenAnimator;
 
 class MapPartBehaviour : public engine::Behaviour {
 public:
@@ -31,7 +31,7 @@ public:
     std::vector<engine::Ref<MapPlatformBehaviour>> AllPlatforms;
     engine::Ref<engine::ParticleSystem> ConfettiExplosion;
     engine::Ref<engine::GameObject> Props;
-    engine::Ref<MapTweenAnimator> BigCylinder;
+    engine::Ref<engine::Animator> BigCylinder;
 
     void Awake() override;
     void Update() override;

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "core/LevelManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/WorldText.h"
 #include "shop/MapBallBehaviour.h"
 #include "shop/MapPartBehaviour.h"
-#include "shop/MapTweenAnimator.h"
 
 namespace vornak {
 
@@ -34,7 +34,7 @@ void MapPlatformBehaviour::Awake() {
     tr = GetTransform();
     if (engine::Transform* label = ShowLevelNumberText.Get()) {
         LevelNumberText = label->GetGameObject()->GetComponent<engine::WorldText>();
-        textAnimator = label->GetGameObject()->GetComponent<MapTweenAnimator>();
+        textAnimator = label->GetGameObject()->GetComponent<engine::Animator>();
     }
     if (engine::GameObject* diamond = Diamond.Get()) {
         engine::Transform* d = diamond->GetTransform();
@@ -68,7 +68,7 @@ void MapPlatformBehaviour::Update() {
         return;
     }
     ShowLevelNumber();
-    if (MapTweenAnimator* anim = BreakAnimation.Get()) anim->SetTrigger("UpPlatform");
+    if (engine::Animator* anim = BreakAnimation.Get()) anim->SetTrigger("UpPlatform");
     Show(CurrentGround, true);
     if (MapBallBehaviour* mapBall = MapBall.Get()) mapBall->StopAndJump();
 }
@@ -76,7 +76,7 @@ void MapPlatformBehaviour::Update() {
 void MapPlatformBehaviour::Reset() {
     isBreaked = false;
     Show(Diamond, false);
-    if (MapTweenAnimator* anim = BreakAnimation.Get()) anim->SetTrigger("Reset");
+    if (engine::Animator* anim = BreakAnimation.Get()) anim->SetTrigger("Reset");
     Show(CurrentGround, false);
     if (engine::Transform* label = ShowLevelNumberText.Get()) label->GetGameObject()->SetActive(false);
 }
@@ -84,18 +84,18 @@ void MapPlatformBehaviour::Reset() {
 void MapPlatformBehaviour::Break(float delay) {
     (void)delay;  // the map breaks its platforms at once
     Show(Diamond, false);
-    if (MapTweenAnimator* anim = BreakAnimation.Get()) anim->SetTrigger("Break");
+    if (engine::Animator* anim = BreakAnimation.Get()) anim->SetTrigger("Break");
     if (engine::ParticleSystem* nova = EnergyNovaYellow.Get()) nova->Play();
 }
 
 void MapPlatformBehaviour::ShowLevelNumber() {
     if (engine::Transform* label = ShowLevelNumberText.Get()) label->GetGameObject()->SetActive(true);
-    if (MapTweenAnimator* anim = textAnimator.Get()) anim->SetTrigger("Open");
+    if (engine::Animator* anim = textAnimator.Get()) anim->SetTrigger("Open");
 }
 
 void MapPlatformBehaviour::ShowAndHideLevelNumber() {
     if (engine::Transform* label = ShowLevelNumberText.Get()) label->GetGameObject()->SetActive(true);
-    if (MapTweenAnimator* anim = textAnimator.Get()) anim->SetTrigger("BounceOpen");
+    if (engine::Animator* anim = textAnimator.Get()) anim->SetTrigger("BounceOpen");
 }
 
 }  // namespace vornak

@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 
 namespace vornak::engine {
+class Animator;
 class GameObject;
 class ParticleSystem;
 class Transform;
@@ -17,7 +18,6 @@ namespace vornak {
 
 class MapBallBehaviour;
 class MapPartBehaviour;
-class MapTweenAnimator;
 
 class MapPlatformBehaviour : public engine::Behaviour {
 public:
@@ -31,7 +31,7 @@ public:
     engine::Ref<MapBallBehaviour> MapBall;
     engine::Ref<MapPartBehaviour> MapPart;
     engine::Ref<engine::GameObject> Diamond;
-    engine::Ref<MapTweenAnimator> BreakAnimation;
+    engine::Ref<engine::Animator> BreakAnimation;
     engine::Ref<engine::Transform> ShowLevelNumberText;
     engine::Ref<engine::ParticleSystem> EnergyNovaYellow;
     engine::Ref<engine::GameObject> CurrentGround;
@@ -53,7 +53,7 @@ private:
     engine::Transform* tr = nullptr;
     bool isBreaked = false;
     int levelNumber = 0;
-    engine::Ref<MapTweenAnimator> textAnimator;
+    engine::Ref<engine::Animator> textAnimator;
     engine::Ref<engine::WorldText> LevelNumberText;
     char number[16] = {};
 };

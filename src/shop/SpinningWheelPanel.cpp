@@ -61,6 +61,8 @@ void SpinningWheelPanel::SetDiamondsAndOpen(int diamonds) {
 }
 
 void SpinningWheelPanel::OnOpen() {
+    // Over the screen that handed the crystals over.
+    GetTransform()->SetAsLastSibling();
     StopAllCoroutines();
     if (engine::Transform* wheel = Wheel.Get()) {
         engine::Tweens::Kill(wheel);

@@ -42,8 +42,9 @@ void WorldText::SetFont(std::shared_ptr<Font> f) {
 }
 
 void WorldText::SetColor(const Color& c) {
+    if (c == color) return;
     color = c;
-    ApplyMaterialValues();
+    Rebuild();
 }
 
 void WorldText::SetOutline(const Color& c, float width) {
@@ -54,7 +55,6 @@ void WorldText::SetOutline(const Color& c, float width) {
 
 void WorldText::ApplyMaterialValues() {
     for (const std::shared_ptr<Material>& m : pageMaterials) {
-        m->SetColor("_Color", color);
         m->SetColor("_OutlineColor", outlineColor);
         m->SetFloat("_OutlineWidth", outlineWidth);
     }
@@ -120,7 +120,7 @@ void WorldText::Rebuild() {
                                    {g.uvMax.x, g.uvMin.y}});
             for (int k = 0; k < 4; ++k) {
                 normals.push_back({0.0f, 0.0f, -1.0f});
-                colors.push_back(Color(1.0f, 1.0f, 1.0f, 1.0f));
+                colors.push_back(color);
             }
             // Clockwise as seen from -Z.
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/LevelManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -18,7 +19,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldText.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -29,7 +29,6 @@
 #include "shop/MapGeneratorBehaviour.h"
 #include "shop/MapPartBehaviour.h"
 #include "shop/MapPlatformBehaviour.h"
-#include "shop/MapTweenAnimator.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationTextSetterBehaviour.h"
 #include "ui/StartPanel.h"
@@ -74,6 +73,101 @@ std::shared_ptr<engine::Material> Lit(const char* name, const Color& c) {
     return m;
 }
 
+using engine::AnimationClip;
+using engine::AnimationCurve;
+using engine::AnimatorController;
+using engine::AnimatorTransition;
+
+// A state entered from any state by the trigger of the same name.
+void TriggeredState(AnimatorController& c, int layer, const std::string& name) {
+    c.AddTrigger(name);
+    c.AddState(layer, name, name);
+    AnimatorTransition t;
+    t.From = "*";
+    t.To = name;
+    t.Conditions = {{name, true}};
+    c.AddTransition(layer, t);
+}
+
+// A platform: it breaks into two halves turned down and apart (and holds that pose), rises a
+// little under the ball at the current level, and is put back whole.
+std::shared_ptr<const AnimatorController> PlatformController() {
+    auto c = std::make_shared<AnimatorController>();
+    AnimationClip broken("Break", 0.45f);
+    for (auto [path, side] :
+         {std::pair<const char*, float>{"Body/Right Half", 1.0f}, {"Body/Left Half", -1.0f}}) {
+        broken.Position(path, 0, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, 0.35f * side))
+            .Position(path, 1, AnimationCurve{{0.0f, 0.0f}, {0.3f, -0.42f}, {0.45f, -0.35f}})
+            .Position(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, -0.1f))
+            .Euler(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.35f, -38.0f * side));
+    }
+    c->AddClip(broken);
+    AnimationClip up("UpPlatform", 0.5f);
+    up.Position("Body", 1, AnimationCurve{{0.0f, 0.0f}, {0.15f, 0.18f}, {0.3f, -0.04f}, {0.5f, 0.0f}});
+    c->AddClip(up);
+    AnimationClip whole("Reset", 0.01f);
+    for (const char* path : {"Body/Right Half", "Body/Left Half"}) {
+        for (int axis = 0; axis < 3; ++axis)
+            whole.Position(path, axis, AnimationCurve::Constant(0.0f, 0.01f, 0.0f));
+        whole.Euler(path, 2, AnimationCurve::Constant(0.0f, 0.01f, 0.0f));
+    }
+    whole.Position("Body", 1, AnimationCurve::Constant(0.0f, 0.01f, 0.0f));
+    c->AddClip(whole);
+    const int layer = c->AddLayer("Base");
+    c->AddState(layer, "Idle");
+    for (const char* name : {"Break", "UpPlatform", "Reset"}) TriggeredState(*c, layer, name);
+    return c;
+}
+
+// A level number: it opens large on the current level, and bounces open on a passed one.
+std::shared_ptr<const AnimatorController> LabelController() {
+    auto c = std::make_shared<AnimatorController>();
+    AnimationClip open("Open", 0.35f);
+    open.UniformScale("", AnimationCurve{{0.0f, 0.2f}, {0.22f, 1.4f}, {0.35f, 1.25f}});
+    c->AddClip(open);
+    AnimationClip bounce("BounceOpen", 0.3f);
+    bounce.UniformScale("", AnimationCurve{{0.0f, 0.2f}, {0.18f, 1.15f}, {0.3f, 1.0f}});
+    c->AddClip(bounce);
+    const int layer = c->AddLayer("Base");
+    c->AddState(layer, "Idle");
+    for (const char* name : {"Open", "BounceOpen"}) TriggeredState(*c, layer, name);
+    return c;
+}
+
+// The big cylinder swells once the celebration is over.
+std::shared_ptr<const AnimatorController> CylinderController() {
+    auto c = std::make_shared<AnimatorController>();
+    AnimationClip up("UP", 0.5f);
+    up.Scale("", 0, AnimationCurve{{0.0f, 1.0f}, {0.15f, 1.25f}, {0.5f, 1.0f}})
+        .Scale("", 1, AnimationCurve{{0.0f, 1.0f}, {0.15f, 1.6f}, {0.5f, 1.0f}})
+        .Scale("", 2, AnimationCurve{{0.0f, 1.0f}, {0.15f, 1.25f}, {0.5f, 1.0f}});
+    c->AddClip(up);
+    const int layer = c->AddLayer("Base");
+    c->AddState(layer, "Idle");
+    TriggeredState(*c, layer, "UP");
+    return c;
+}
+
+// The map ball's bounce on its platform, for as long as the animator is on.
+std::shared_ptr<const AnimatorController> BallController(float rest) {
+    auto c = std::make_shared<AnimatorController>();
+    AnimationClip bounce(MapBallBehaviour::BOUNCE_STATE, 0.64f, true);
+    bounce.Position("", 1, AnimationCurve{{0.0f, rest}, {0.32f, rest + 0.55f}, {0.64f, rest}})
+        .Scale("", 1, AnimationCurve{{0.0f, 0.82f}, {0.08f, 1.05f}, {0.56f, 1.0f}, {0.64f, 0.82f}})
+        .Scale("", 0, AnimationCurve{{0.0f, 1.12f}, {0.08f, 0.97f}, {0.56f, 1.0f}, {0.64f, 1.12f}})
+        .Scale("", 2, AnimationCurve{{0.0f, 1.12f}, {0.08f, 0.97f}, {0.56f, 1.0f}, {0.64f, 1.12f}});
+    c->AddClip(bounce);
+    const int layer = c->AddLayer("Base");
+    c->AddState(layer, MapBallBehaviour::BOUNCE_STATE, MapBallBehaviour::BOUNCE_STATE);
+    return c;
+}
+
+engine::Animator* AnimatorOn(GameObject* go, std::shared_ptr<const AnimatorController> controller) {
+    engine::Animator* a = go->AddComponent<engine::Animator>();
+    a->SetController(std::move(controller));
+    return a;
+}
+
 struct MapLook {
     std::shared_ptr<engine::Mesh> pillar =
         engine::Mesh::Cylinder(0.45f, MapGeneratorBehaviour::PART_HEIGHT, 32);
@@ -92,6 +186,9 @@ struct MapLook {
     std::shared_ptr<engine::Material> crystalMaterial = Lit("Map Crystal", Color(0.36f, 0.92f, 1.0f, 1.0f));
     std::shared_ptr<engine::Material> propMaterial = Lit("Map Prop", Color(1.0f, 0.82f, 0.3f, 1.0f));
     std::shared_ptr<engine::Material> ballMaterial = Lit("Map Ball", BALL);
+    std::shared_ptr<const AnimatorController> platformAnimation = PlatformController();
+    std::shared_ptr<const AnimatorController> labelAnimation = LabelController();
+    std::shared_ptr<const AnimatorController> cylinderAnimation = CylinderController();
     std::shared_ptr<engine::Material> platform[4] = {
         Lit("Map Platform", PLATFORM_COLOURS[0]), Lit("Map Platform", PLATFORM_COLOURS[1]),
         Lit("Map Platform", PLATFORM_COLOURS[2]), Lit("Map Platform", PLATFORM_COLOURS[3])};
@@ -141,36 +238,11 @@ MapPlatformBehaviour* BuildPlatform(Scene& scene, const MapLook& look, Transform
     GameObject* body = scene.CreateGameObject("Body", r);
     Transform* bodyT = body->GetTransform();
     const auto& material = look.platform[index % 4];
-    Transform* right = Shape(scene, "Right Half", bodyT, look.right, material)->GetTransform();
-    Transform* left = Shape(scene, "Left Half", bodyT, look.left, material)->GetTransform();
+    Shape(scene, "Right Half", bodyT, look.right, material);
+    Shape(scene, "Left Half", bodyT, look.left, material);
 
     MapPlatformBehaviour* platform = root->AddComponent<MapPlatformBehaviour>();
-    MapTweenAnimator* breaking = root->AddComponent<MapTweenAnimator>();
-    // A broken platform hangs in two halves, turned down and apart, under its place.
-    breaking->Clips = {
-        {"Break",
-         [right, left] {
-             for (Transform* h : {right, left}) engine::Tweens::Kill(h);
-             engine::Tweens::LocalMove(right, {0.35f, -0.35f, -0.1f}, 0.45f).SetEase(engine::Ease::OutBounce);
-             engine::Tweens::LocalRotate(right, {0.0f, 0.0f, -38.0f}, 0.45f).SetEase(engine::Ease::OutQuad);
-             engine::Tweens::LocalMove(left, {-0.35f, -0.35f, -0.1f}, 0.45f).SetEase(engine::Ease::OutBounce);
-             engine::Tweens::LocalRotate(left, {0.0f, 0.0f, 38.0f}, 0.45f).SetEase(engine::Ease::OutQuad);
-         }},
-        {"UpPlatform",
-         [bodyT] {
-             engine::Tweens::Complete(bodyT);
-             engine::Tweens::PunchPosition(bodyT, {0.0f, 0.18f, 0.0f}, 0.5f, 6, 0.6f);
-         }},
-        {"Reset",
-         [right, left, bodyT] {
-             for (Transform* t : {right, left, bodyT}) {
-                 engine::Tweens::Kill(t);
-                 t->SetLocalPosition(Vector3(0.0f));
-                 t->SetLocalRotation(engine::Quat::Identity());
-             }
-         }},
-    };
-    platform->BreakAnimation = breaking;
+    platform->BreakAnimation = AnimatorOn(root, look.platformAnimation);
 
     // The number, beside the ball's lane, facing the camera.
     GameObject* label = scene.CreateGameObject("Show Level Number Text", r);
@@ -179,22 +251,8 @@ MapPlatformBehaviour* BuildPlatform(Scene& scene, const MapLook& look, Transform
     text->SetCharacterSize(0.62f);
     text->SetColor(style::TEXT);
     text->SetOutline(Color(0.10f, 0.08f, 0.18f, 1.0f), 0.55f);
-    MapTweenAnimator* textAnimator = label->AddComponent<MapTweenAnimator>();
+    AnimatorOn(label, look.labelAnimation);
     Transform* labelT = label->GetTransform();
-    textAnimator->Clips = {
-        {"Open",
-         [labelT] {
-             engine::Tweens::Kill(labelT);
-             labelT->SetLocalScale(Vector3(0.2f));
-             engine::Tweens::Scale(labelT, 1.25f, 0.35f).SetEase(engine::Ease::OutBack);
-         }},
-        {"BounceOpen",
-         [labelT] {
-             engine::Tweens::Kill(labelT);
-             labelT->SetLocalScale(Vector3(0.2f));
-             engine::Tweens::Scale(labelT, 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
-         }},
-    };
     label->SetActive(false);
     platform->ShowLevelNumberText = labelT;
 
@@ -226,12 +284,7 @@ engine::Prefab MapPartTemplate(std::shared_ptr<MapLook> look, int which) {
             part->AllPlatforms.emplace_back(BuildPlatform(scene, *look, r, i));
         GameObject* drum =
             Shape(scene, "Big Cylinder", r, look->drum, look->drumMaterial, {0.0f, DRUM_Y, 0.0f});
-        MapTweenAnimator* cylinder = drum->AddComponent<MapTweenAnimator>();
-        Transform* drumT = drum->GetTransform();
-        cylinder->Clips = {{"UP", [drumT] {
-                                engine::Tweens::Complete(drumT);
-                                engine::Tweens::PunchScale(drumT, {0.25f, 0.6f, 0.25f}, 0.5f, 8, 0.8f);
-                            }}};
+        engine::Animator* cylinder = AnimatorOn(drum, look->cylinderAnimation);
         part->BigCylinder = cylinder;
         // Lamps round the drum's rim, lit once the ball enters the part.
         GameObject* props = scene.CreateGameObject("Props", r);
@@ -279,7 +332,11 @@ public:
 
 private:
     void Set(bool shown) {
-        if (GameObject* s = Screen.Get()) s->SetActive(shown);
+        GameObject* s = Screen.Get();
+        if (!s) return;
+        // Over every other screen of the canvas while it shows.
+        if (shown) s->GetTransform()->SetAsLastSibling();
+        s->SetActive(shown);
     }
 };
 
@@ -314,23 +371,8 @@ void BuildMapScreen(ScreenContext& ctx) {
         {MapBallBehaviour::HOME_X, MapBallBehaviour::HOME_Y, MapBallBehaviour::HOME_Z});
     GameObject* model = Shape(scene, "Model", ballObject->GetTransform(), look->ball, look->ballMaterial,
                               {0.0f, BALL_RADIUS - 0.5f, 0.0f});
-    MapTweenAnimator* jump = model->AddComponent<MapTweenAnimator>();
-    Transform* modelT = model->GetTransform();
     const float rest = BALL_RADIUS - 0.5f;
-    jump->Clips = {{"Jump",
-                    [modelT, rest] {
-                        engine::Tweens::Kill(modelT);
-                        modelT->SetLocalPosition({0.0f, rest, 0.0f});
-                        engine::Tweens::LocalMoveY(modelT, rest + 0.55f, 0.32f)
-                            .SetEase(engine::Ease::OutQuad)
-                            .SetLoops(-1, engine::LoopType::Yoyo);
-                    }},
-                   {"Land", [modelT, rest] {
-                        engine::Tweens::Kill(modelT);
-                        modelT->SetLocalPosition({0.0f, rest, 0.0f});
-                    }}};
-    jump->EnableClip = "Jump";
-    jump->DisableClip = "Land";
+    engine::Animator* jump = AnimatorOn(model, BallController(rest));
     jump->SetEnabled(false);
     MapBallBehaviour* mapBall = ballObject->AddComponent<MapBallBehaviour>();
 
@@ -376,7 +418,7 @@ void BuildMapScreen(ScreenContext& ctx) {
     wide.fontSize = style::BUTTON_TEXT_SIZE;
     engine::Button* close =
         ui.MakeButton("Close Button", closeCanvas->GetTransform(),
-                      UIPlace::At({0.5f, 0.1f}, style::BUTTON_SIZE), "Close", wide, [startRef] {
+                      UIPlace::At({0.5f, 0.17f}, style::BUTTON_SIZE), "Close", wide, [startRef] {
                           if (StartPanel* p = startRef.Get()) p->OnMapCloseClick();
                       });
     if (engine::Text* label = engine::UIFactory::LabelOf(close))

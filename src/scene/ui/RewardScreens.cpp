@@ -112,7 +112,7 @@ void BuildWheel(ScreenContext& ctx) {
     wheel->AnimationDuration = 0.25f;
     Ref<SpinningWheelPanel> wheelRef(wheel);
     Transform* r = root->GetTransform();
-    ui.MakeImage("Shade", r, UIPlace::Fill(), Color(0.05f, 0.04f, 0.10f, 0.82f), {}, true);
+    ui.MakeImage("Shade", r, UIPlace::Fill(), Color(0.05f, 0.04f, 0.10f, 0.9f), {}, true);
 
     Outlined(Words(ui, "Title", r, UIPlace::At({0.5f, 0.88f}, {980.0f, 150.0f}), "wheel_title",
                    "Spin for more crystals!", style::HEADING_SIZE, style::TEXT));
@@ -128,7 +128,7 @@ void BuildWheel(ScreenContext& ctx) {
 
     // The wheel: a rim, the turning disc of sectors, and a hub that does not turn.
     const float size = 900.0f;
-    engine::RectTransform* stand = ui.Rect("Wheel Stand", r, UIPlace::At({0.5f, 0.47f}, {size, size}));
+    engine::RectTransform* stand = ui.Rect("Wheel Stand", r, UIPlace::At({0.5f, 0.5f}, {size, size}));
     Transform* s = stand->GetTransform();
     ui.MakeImage("Rim", s, UIPlace::Fill(-24.0f), RIM, "UI/Circle");
     engine::RectTransform* disc = ui.Rect("Wheel", s, UIPlace::Fill());
@@ -165,7 +165,7 @@ void BuildWheel(ScreenContext& ctx) {
     Outlined(arrow);
     wheel->ArrowImage = arrow->GetTransform();
 
-    engine::Button* spin = WideButton(ui, "Spine Button", r, UIPlace::At({0.5f, 0.17f}, {620.0f, 170.0f}),
+    engine::Button* spin = WideButton(ui, "Spine Button", r, UIPlace::At({0.5f, 0.215f}, {620.0f, 170.0f}),
                                       "SPIN", "wheel_spin", style::POSITIVE, [wheelRef] {
                                           if (SpinningWheelPanel* p = wheelRef.Get()) p->Spine();
                                       });
@@ -176,7 +176,7 @@ void BuildWheel(ScreenContext& ctx) {
         UIPlace{{0.0f, 0.5f}, {0.0f, 0.5f}, {96.0f, 96.0f}, {70.0f, 0.0f}, {0.5f, 0.5f}}, RIM, "UI/Rounded");
     ui.MakeText("Play", movie->GetTransform(), UIPlace::Fill(), "\u25B6", 52.0f, style::TEXT);
     wheel->MovieImage = movie->GetGameObject();
-    engine::Button* close = WideButton(ui, "Close Button", r, UIPlace::At({0.5f, 0.07f}, {460.0f, 120.0f}),
+    engine::Button* close = WideButton(ui, "Close Button", r, UIPlace::At({0.5f, 0.13f}, {460.0f, 110.0f}),
                                        "No, thanks", "no_thanks", Color(1.0f, 1.0f, 1.0f, 0.22f), [wheelRef] {
                                            if (SpinningWheelPanel* p = wheelRef.Get()) p->Close();
                                        });
