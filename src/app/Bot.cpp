@@ -12,6 +12,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/PlaceholderAds.h"
 #include "platform/ui/Button.h"
+#include "shop/SpinningWheelPanel.h"
+#include "shop/WinningSpreePanel.h"
 #include "tower/SegmentBehaviour.h"
 #include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
@@ -179,6 +181,22 @@ void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) const {
         // No revival this time: "No, thanks" closes the death panel, which restarts the level.
         control = FindNamed(screen, NO_THANKS);
         think = 1.0f;
+        return;
+    }
+    // The spinning wheel over the level-passed screen: a spin is always worth taking (the first
+    // is free, the others cost the video the bot watches). It closes itself once it has counted.
+    if (auto* wheel = UIPanel::Find<SpinningWheelPanel>(); wheel && wheel->IsOpened()) {
+        GameObject* spin = wheel->SpineButton.Get();
+        if (!wheel->HasSpun() && !wheel->IsWaitingForVideo() && IsTappable(spin)) {
+            control = spin;
+            think = 0.9f;
+        }
+        return;
+    }
+    // A look at the spree's boxes is closed again.
+    if (auto* spree = UIPanel::Find<WinningSpreePanel>(); spree && spree->IsOpened()) {
+        control = FindNamed(spree->GetGameObject(), "Close Button");
+        think = 1.5f;
         return;
     }
     // The level-passed screens go on to the next level by their "Next" button.

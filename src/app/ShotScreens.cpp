@@ -4,10 +4,13 @@
 
 #include "app/Bot.h"
 #include "app/ScreenTaps.h"
+#include "core/DiamondsManager.h"
 #include "core/GameManager.h"
+#include "core/LevelManager.h"
 #include "core/VornakManager.h"
 #include "experiments/AdsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/UnixClock.h"
 #include "platform/devtools/DevOverlay.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/Screen.h"
@@ -20,6 +23,10 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "shop/MapBallBehaviour.h"
+#include "shop/MapPlatformBehaviour.h"
+#include "shop/SpinningWheelPanel.h"
+#include "shop/WinningSpreePanel.h"
 #include "skins/creator/CreatorPanels.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
@@ -38,7 +45,8 @@ namespace {
 
 constexpr const char* SCREEN_NAMES[] = {"start",   "play",     "death",   "revive",         "complete",
                                         "passed",  "settings", "menu",    "interstitial",   "rewarded",
-                                        "consent", "privacy",  "creator", "creator-picker", "creator-skins"};
+                                        "consent", "privacy",  "creator", "creator-picker", "creator-skins",
+                                        "wheel",   "spree",    "map"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -124,6 +132,60 @@ struct ScreenPlan {
 };
 
 void Nothing(Run&) {}
+
+// ---- the rewards and the level map ----
+
+// The spinning wheel, as the level-passed screen hands it the level's crystals.
+void PrepareWheel(Run& r) {
+    r.bot->AnswersScreens = false;
+    if (r.o.levelPassedPanel) r.o.levelPassedPanel->SpinningWheel = true;
+    // The crystals a player picks up on the way down, which the early finish skips.
+    if (r.o.diamonds) r.o.diamonds->DiamondsToAdd = 20;
+}
+bool DriveWheel(Run& r) {
+    FinishEarly(r);
+    return r.step >= 2 && Opened(PanelManager::Get<SpinningWheelPanel>());
+}
+
+// The spree panel from the start screen's spree button. A fresh game is given the four wins
+// in a row (two hours ago) that a player would bring, so the picture shows a reached tier.
+void PrepareSpree(Run& r) {
+    r.o.vornak->UseWinningSpree = true;
+    if (WinningSpreePanel::StoredLevel() == 0) {
+        Store::SetInt(WinningSpreePanel::UPGRADE_LEVEL, 4);
+        Store::SetInt64(WinningSpreePanel::UPGRADE_TIME, UnixClock::Now() - 2 * 60 * 60);
+    }
+}
+bool DriveSpree(Run& r) {
+    return AfterStart(r,
+                      [](Run& run) {
+                          GameObject* button = FindNamed(run.o.canvas, "Old Winning Spree Button");
+                          if (!button || !run.tapper.Tap(button)) PanelManager::Open<WinningSpreePanel>();
+                      }) &&
+           Opened(r.o.winningSpreePanel);
+}
+
+// The level map from the start screen's map button, once its ball stands on the current level.
+void PrepareMap(Run& r) {
+    r.o.vornak->UseMap = true;
+}
+bool DriveMap(Run& r) {
+    if (!AfterStart(r, [](Run& run) {
+            GameObject* button = FindNamed(run.o.canvas, "Map Button");
+            if (!button || !run.tapper.Tap(button)) run.o.startPanel->OnMapClick();
+        }))
+        return false;
+    GameObject* map = r.o.startPanel ? r.o.startPanel->Map.Get() : nullptr;
+    MapBallBehaviour* ball = map ? map->GetComponentInChildren<MapBallBehaviour>() : nullptr;
+    if (!map || !map->ActiveSelf() || !ball || ball->IsFalling()) return false;
+    // Standing on the current level's platform, not pausing for a celebration on the way.
+    std::vector<MapPlatformBehaviour*> platforms;
+    map->GetComponentsInChildren<MapPlatformBehaviour>(platforms);
+    const int level = r.o.levels ? r.o.levels->Level() : 1;
+    for (const MapPlatformBehaviour* p : platforms)
+        if (p->LevelNumber() == level && p->IsBreaked()) return true;
+    return false;
+}
 
 const ScreenPlan SCREENS[] = {
     {"start", false, Nothing, [](Run& r) { return StartShown(r); }, true, 0.5f},
@@ -226,6 +288,9 @@ const ScreenPlan SCREENS[] = {
          return r.step >= 1 && Opened(PanelManager::Get<OrvelCarousel>());
      },
      true, 0.5f},
+    {"wheel", true, PrepareWheel, DriveWheel, true, 0.5f},
+    {"spree", false, PrepareSpree, DriveSpree, true, 0.3f},
+    {"map", false, PrepareMap, DriveMap, false, 1.2f},
 };
 
 // No panel is opening, closing or waiting to do either.

@@ -286,6 +286,8 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildLocalization(screens);
         BuildPlayScreens(screens);
         BuildStartScreens(screens);
+        BuildRewardScreens(screens);
+        BuildMapScreen(screens);
         BuildEndScreens(screens);
         BuildDevScreens(screens);
         if (options.dev) BuildCreatorScreens(screens);

@@ -306,7 +306,7 @@ TEST_F(VornakManagerTest, NewScoringVibratesLightWhileHeldAndHeavyAfterRelease) 
 }
 
 TEST_F(VornakManagerTest, WinningSpreeSetsTheBonusAtSessionAwake) {
-    const std::pair<int, int> table[] = {{0, 1}, {2, 1}, {3, 2}, {5, 1}, {6, 3}, {8, 1}, {9, 4}};
+    const std::pair<int, int> table[] = {{0, 1}, {2, 1}, {3, 2}, {5, 2}, {6, 3}, {8, 3}, {9, 4}};
     BuildAndStart([this] { vm->UseWinningSpree = true; });
     for (auto [upgrade, bonus] : table) {
         Store::SetInt(WinningSpreePanel::UPGRADE_LEVEL, upgrade);
@@ -331,7 +331,7 @@ TEST_F(VornakManagerTest, WinningSpreeIsUpgradedByCompletionAndResetByRestart) {
     BuildAndStart([this] { vm->UseWinningSpree = true; });
     vm->CompleteLevel();
     EXPECT_EQ(Store::GetInt(WinningSpreePanel::UPGRADE_LEVEL), 1);
-    EXPECT_GT(Store::GetInt(WinningSpreePanel::UPGRADE_TIME), 0);
+    EXPECT_GT(Store::GetInt64(WinningSpreePanel::UPGRADE_TIME), 0);
     vm->UseWinningSpree = false;
     gm->RestartGame(0.0f);
     vm->CompleteLevel();

@@ -3,6 +3,7 @@
 // empty store, a fresh publisher SDK (no records, no presenter) and no pointers down, so one
 // test's saves, ads or touches never reach the next.
 
+#include "platform/core/UnixClock.h"
 #include "platform/input/Input.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/sdk/SdkRecorder.h"
@@ -19,12 +20,14 @@ protected:
         engine::PublisherSdk::Reset();
         engine::SdkRecorder::ClearMemory();
         engine::Input::Reset();
+        engine::UnixClock::UseDevice();
     }
     void TearDown() override {
         engine::Input::Reset();
         SceneHarness::TearDown();
         engine::Store::DeleteAll();
         engine::PublisherSdk::Reset();
+        engine::UnixClock::UseDevice();
     }
 };
 

@@ -187,7 +187,12 @@ TEST_F(StartPanelTest, CrossPromotionAndTheLevelMap) {
     EXPECT_TRUE(o.levelProgressPanel->IsClosed());
     EXPECT_TRUE(o.scorePanel->IsClosed());
 
-    ButtonAt(start->Map->GetTransform(), "Close Button")->Press();
+    // The way back shows once the map's ball has reached the current level.
+    StepFrames(180);
+    Button* closeMap = ButtonAt(o.canvas->GetTransform(), "Map Screen/Close Canvas/Close Button");
+    ASSERT_NE(closeMap, nullptr);
+    ASSERT_TRUE(closeMap->GetGameObject()->ActiveInHierarchy());
+    closeMap->Press();
     EXPECT_EQ(o.game->State, GameState::Playing);
     EXPECT_TRUE(PublisherSdk::IsCrossPromoShown());
     EXPECT_FALSE(Shown(start->Map));
@@ -207,6 +212,7 @@ TEST_F(StartPanelTest, ScreenAndSettingsButtons) {
     o.vornak->UseWinningSpree = true;
     start->OnCohortChange();
     ButtonAt(content, "Old UI/Old Winning Spree Button")->Press();
+    StepFrames(30);
     EXPECT_TRUE(o.winningSpreePanel->IsOpened());
     o.winningSpreePanel->Close();
 

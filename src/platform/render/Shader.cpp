@@ -51,6 +51,7 @@ constexpr BuiltIn BUILT_IN[] = {
     {Shader::SPRITE, "sprite.glsl"},
     {Shader::SPRITE_GRADIENT, "sprite_gradient.glsl"},
     {Shader::PARTICLES, "particles.glsl"},
+    {Shader::WORLD_TEXT, "world_text.glsl"},
     {Shader::GRADIENT_BACKGROUND, "gradient_background.glsl"},
     {Shader::GRADIENT_BACKGROUND_RADIAL, "gradient_background_radial.glsl"},
 };

@@ -40,6 +40,7 @@ public:
     static constexpr const char* SPRITE = "Vornak/Sprite";
     static constexpr const char* SPRITE_GRADIENT = "Vornak/SpriteGradient";
     static constexpr const char* PARTICLES = "Vornak/Particles";
+    static constexpr const char* WORLD_TEXT = "Vornak/WorldText";
     static constexpr const char* GRADIENT_BACKGROUND = "Vornak/GradientBackground";
     static constexpr const char* GRADIENT_BACKGROUND_RADIAL = "Vornak/GradientBackgroundRadial";
 

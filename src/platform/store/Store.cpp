@@ -37,7 +37,8 @@ constexpr int BUSY_TIMEOUT_MS = 200;
 
 enum class ValueType : int { Int = 1, Float = 2, String = 3 };
 
-using Value = std::variant<int, float, std::string>;
+// Whole numbers are kept at 64 bits, as the file holds them, so times past 2038 survive.
+using Value = std::variant<int64_t, float, std::string>;
 
 struct State {
     std::map<std::string, Value, std::less<>> values;
@@ -193,8 +194,8 @@ Inspection Inspect(const std::string& path) {
         std::string key(k, static_cast<size_t>(klen));
         const int64_t type = sqlite3_column_int64(st, 1);
         const int64_t ival = sqlite3_column_int64(st, 2);
-        if (type == static_cast<int>(ValueType::Int) && ival >= INT32_MIN && ival <= INT32_MAX) {
-            r.loaded.insert_or_assign(std::move(key), Value{static_cast<int>(ival)});
+        if (type == static_cast<int>(ValueType::Int)) {
+            r.loaded.insert_or_assign(std::move(key), Value{ival});
         } else if (type == static_cast<int>(ValueType::Float) && ival >= 0 && ival <= UINT32_MAX) {
             r.loaded.insert_or_assign(std::move(key), Value{BitsFloat(static_cast<uint32_t>(ival))});
         } else if (type == static_cast<int>(ValueType::String)) {
@@ -335,7 +336,7 @@ void WriteThrough(std::string_view key, const Value& v) {
     if (!s.db) return;
     sqlite3_stmt* st = s.upsert;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&v)) {
+    if (const int64_t* i = std::get_if<int64_t>(&v)) {
         sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Int));
         sqlite3_bind_int64(st, 3, *i);
     } else if (const float* f = std::get_if<float>(&v)) {
@@ -432,14 +433,23 @@ const std::string& Store::FilePath() {
 }
 
 void Store::SetInt(std::string_view key, int value) {
-    Set(key, value);
+    Set(key, static_cast<int64_t>(value));
 }
 
 int Store::GetInt(std::string_view key, int defaultValue) {
+    const int64_t v = GetInt64(key, defaultValue);
+    return v >= INT32_MIN && v <= INT32_MAX ? static_cast<int>(v) : defaultValue;
+}
+
+void Store::SetInt64(std::string_view key, int64_t value) {
+    Set(key, value);
+}
+
+int64_t Store::GetInt64(std::string_view key, int64_t defaultValue) {
     const auto& m = S().values;
     auto it = m.find(key);
     if (it == m.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
+    const int64_t* v = std::get_if<int64_t>(&it->second);
     return v ? *v : defaultValue;
 }
 

@@ -4,6 +4,7 @@
 // so a write that returned survives the process being killed.
 // Until Open is called (tests, tools) the store lives in memory only.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,11 @@ public:
     static const std::string& FilePath();
 
     static void SetInt(std::string_view key, int value);
+    // A whole number beyond the 32-bit range (written by SetInt64) reads as the default here.
     static int GetInt(std::string_view key, int defaultValue = 0);
+    // Whole numbers of 64 bits under the same keys and type as SetInt's: times in seconds.
+    static void SetInt64(std::string_view key, int64_t value);
+    static int64_t GetInt64(std::string_view key, int64_t defaultValue = 0);
     static void SetFloat(std::string_view key, float value);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static void SetString(std::string_view key, std::string_view value);

@@ -27,6 +27,11 @@ void BuildPlayScreens(ScreenContext& ctx);
 // Between runs: the start screen, the settings and menu panels; the leaderboard manager and
 // the privacy buttons.
 void BuildStartScreens(ScreenContext& ctx);
+// The rewards: the spinning wheel, the winning spree's panel and the start screen's spree
+// buttons (after the start screens, whose buttons it dresses), the install time.
+void BuildRewardScreens(ScreenContext& ctx);
+// The level map's 3D scene, camera and interface, opened from the start screen.
+void BuildMapScreen(ScreenContext& ctx);
 // The end of a run: death and revival, the level-complete flash, the level-passed screens.
 void BuildEndScreens(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).

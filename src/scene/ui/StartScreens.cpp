@@ -1,6 +1,6 @@
 // Between runs: the start screen over the tower (level, scores, progress bar, hint, the row of
-// round buttons and the settings), the settings panel, the menu panel, the winning spree and
-// the level map's place; the leaderboard manager and the privacy buttons.
+// round buttons and the settings), the settings panel and the menu panel; the leaderboard
+// manager and the privacy buttons. The winning spree and the level map have screens of their own.
 //
 // The classic layout carries the level caption and a settings gear that fans out the sound,
 // vibration and privacy buttons; the new layout has a settings button that opens the settings
@@ -16,7 +16,6 @@
 #include "experiments/privacyButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/PublisherSdk.h"
-#include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -478,45 +477,6 @@ void BuildStartScreens(ScreenContext& ctx) {
                         {0.5f, 0.5f}},
                 "\u2699", "", "", RoundStyle(white, dark, 96.0f),
                 [startRef] { engine::PanelManager::Open<SettingsPanel>(startRef.Get()); });
-
-    // ---- the level map's place ----
-    // There is no level map yet: an empty screen that the map button shows, with the way back.
-    engine::RectTransform* map = ui.Rect("Map", canvas, UIPlace::Fill());
-    start->Map = map->GetGameObject();
-    ui.MakeImage("Backdrop", map->GetTransform(), UIPlace::Fill(), Color(0.08f, 0.09f, 0.12f, 0.92f), {},
-                 true);
-    LocalText(ui, "Title", map->GetTransform(), UIPlace::At({0.5f, 0.85f}, {900.0f, 140.0f}), "map", "Map",
-              style::HEADING_SIZE, text);
-    engine::Button* closeMap =
-        ui.MakeButton("Close Button", map->GetTransform(), UIPlace::At({0.5f, 0.12f}, style::BUTTON_SIZE),
-                      "Close", WideStyle(accent, dark), [startRef] {
-                          if (StartPanel* p = startRef.Get()) p->OnMapCloseClick();
-                      });
-    Localise(closeMap, "close");
-    map->GetGameObject()->SetActive(false);
-
-    // ---- the winning spree ----
-    engine::RectTransform* spreeRoot = ui.Rect("Winning Spree Panel", canvas, UIPlace::Fill());
-    WinningSpreePanel* spree = spreeRoot->GetGameObject()->AddComponent<WinningSpreePanel>();
-    o.winningSpreePanel = spree;
-    Ref<WinningSpreePanel> spreeRef(spree);
-    Transform* spreeCard = ModalCard(ui, spreeRoot->GetTransform(), {860.0f, 720.0f});
-    LocalText(ui, "Title", spreeCard, UIPlace::At({0.5f, 1.0f}, {800.0f, 120.0f}, {0.0f, -100.0f}), "spree",
-              "Winning spree", style::HEADING_SIZE, dark);
-    Text* spreeLevel = ui.MakeText("Spree Level", spreeCard, UIPlace::At({0.5f, 0.55f}, {700.0f, 160.0f}),
-                                   "0 / 9", style::TITLE_SIZE, accent);
-    Ref<Text> spreeLevelRef(spreeLevel);
-    spree->OnPanelOpen.Add([spreeLevelRef] {
-        if (Text* t = spreeLevelRef.Get())
-            t->SetText(std::to_string(engine::Store::GetInt(WinningSpreePanel::UPGRADE_LEVEL, 0)) + " / " +
-                       std::to_string(WinningSpreePanel::MAX_UPGRADE_LEVEL));
-    });
-    engine::Button* closeSpree =
-        ui.MakeButton("Close Button", spreeCard, UIPlace::At({0.5f, 0.0f}, {560.0f, 140.0f}, {0.0f, 130.0f}),
-                      "Close", WideStyle(accent, dark), [spreeRef] {
-                          if (WinningSpreePanel* p = spreeRef.Get()) p->Close();
-                      });
-    Localise(closeSpree, "close");
 
     // ---- the menu ----
     engine::RectTransform* menuRoot = ui.Rect("Menu Panel", canvas, UIPlace::Fill());
