@@ -16,12 +16,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Bot.h"
 #include "app/Options.h"
+#include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/AllocCounter.h"
@@ -74,7 +76,51 @@ double NowMs() {
         .count();
 }
 
-// One level (or `maxFrames`) played by the bot at skill 1, timing every frame.
+// Tells the bench which frames start a level (the session starts) and which end one (the finish
+// is reached), so that their allocations are reported apart from the steady frames'.
+class FrameKindProbe : public Behaviour {
+public:
+    bool started = false, finished = false;
+    void OnEnable() override {
+        GameManager::Instance()->OnGameStart.Add<&FrameKindProbe::Started>(this);
+        VornakManager::Instance()->OnFinishReached.Add<&FrameKindProbe::Finished>(this);
+    }
+    void OnDisable() override {
+        if (auto* gm = GameManager::Instance()) gm->OnGameStart.Remove<&FrameKindProbe::Started>(this);
+        if (auto* vm = VornakManager::Instance()) vm->OnFinishReached.Remove<&FrameKindProbe::Finished>(this);
+    }
+
+private:
+    void Started() { started = true; }
+    void Finished() { finished = true; }
+};
+
+struct FrameKindCount {
+    long frames = 0;
+    uint64_t news = 0, mallocs = 0;
+    long allocatingFrames = 0;
+    uint64_t worstMallocs = 0;
+    void Add(uint64_t n, uint64_t m) {
+        ++frames;
+        news += n;
+        mallocs += m;
+        allocatingFrames += m > 0 ? 1 : 0;
+        worstMallocs = std::max(worstMallocs, m);
+    }
+    void Print(const char* kind) const {
+        std::printf(
+            "  %-12s %6ld frames: operator new %llu (%.2f per frame), malloc %llu (%.2f per frame, worst "
+            "%llu, "
+            "%ld frames allocating)\n",
+            kind, frames, static_cast<unsigned long long>(news),
+            frames ? static_cast<double>(news) / static_cast<double>(frames) : 0.0,
+            static_cast<unsigned long long>(mallocs),
+            frames ? static_cast<double>(mallocs) / static_cast<double>(frames) : 0.0,
+            static_cast<unsigned long long>(worstMallocs), allocatingFrames);
+    }
+};
+
+// Levels played by the bot at skill 1, timing every frame and counting its allocations by kind.
 void BenchLevels(int levels) {
     Time::Reset();
     Input::Reset();
@@ -82,39 +128,39 @@ void BenchLevels(int levels) {
     Screen::height = 960;
     Store::Close();
     Store::DeleteAll();
+    // As the sim runs it: nothing is prepared for drawing.
+    RenderBackend& previousBackend = RenderBackend::Current();
+    RenderBackend::SetCurrent(&RenderBackend::Headless());
     Scene scene;
     scene::GameSceneOptions options;
     options.seed = 11;
     auto objects = scene::BuildGameScene(scene, options);
+    FrameKindProbe* probe = nullptr;
     {
         Scene::BuildScope build(scene);
         auto* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
         bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+        probe = scene.CreateGameObject("Frame Kinds")->AddComponent<FrameKindProbe>();
     }
     std::vector<double> frameMs;
     frameMs.reserve(60 * 60 * 10);
     const int startLevel = LevelManager::Instance()->Level();
     const long maxFrames = 60L * 60L * 3L * levels;
+    // The first level start (the scene's first frames) is the scene's build, not a frame of play.
     constexpr long WARM = 120;
-    uint64_t allocs = 0;
-    long counted = 0, worstFrame = 0;
-    uint64_t worstAllocs = 0;
+    FrameKindCount steady, levelStart, levelEnd;
     const auto wall0 = std::chrono::steady_clock::now();
     long f = 0;
     for (; f < maxFrames; ++f) {
-        const uint64_t a0 = AllocCounter::Count();
+        probe->started = probe->finished = false;
+        const uint64_t n0 = AllocCounter::Count(), m0 = AllocCounter::ThreadMallocCount();
         const auto t0 = std::chrono::steady_clock::now();
         scene.Step(1.0f / 60.0f);
         const auto t1 = std::chrono::steady_clock::now();
-        const uint64_t a = AllocCounter::Count() - a0;
+        const uint64_t n = AllocCounter::Count() - n0, m = AllocCounter::ThreadMallocCount() - m0;
         if (f >= WARM) {
             frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            allocs += a;
-            ++counted;
-            if (a > worstAllocs) {
-                worstAllocs = a;
-                worstFrame = f;
-            }
+            (probe->started ? levelStart : probe->finished ? levelEnd : steady).Add(n, m);
         }
         if (LevelManager::Instance()->Level() >= startLevel + levels) break;
     }
@@ -124,20 +170,20 @@ void BenchLevels(int levels) {
                 levels, f, simSeconds, wall, wall > 0 ? simSeconds / wall : 0.0);
     std::printf("frame (logic + physics, no drawing): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
-#if defined(__SANITIZE_ADDRESS__)
-    std::printf("allocations: not counted in sanitizer builds (worst frame %ld)\n", worstFrame);
-#else
-    // The frame that completes the level rebuilds the tower for the next one; it is reported on
-    // its own so that the cost of ordinary play frames stays visible.
-    const uint64_t playAllocs = allocs - worstAllocs;
-    const long playFrames = counted > 0 ? counted - 1 : 0;
-    std::printf(
-        "allocations after %ld warm-up frames: %llu over %ld frames; the level-change frame %ld: %llu; "
-        "the other frames: %llu (%.2f per frame)\n",
-        WARM, static_cast<unsigned long long>(allocs), counted, worstFrame,
-        static_cast<unsigned long long>(worstAllocs), static_cast<unsigned long long>(playAllocs),
-        playFrames ? static_cast<double>(playAllocs) / static_cast<double>(playFrames) : 0.0);
-#endif
+    if (!AllocCounter::Counting()) {
+        std::printf("allocations: not counted in sanitizer builds\n");
+    } else {
+        std::printf(
+            "allocations on the game's thread after %ld warm-up frames (goal: 0 per steady frame and per "
+            "level start):\n",
+            WARM);
+        steady.Print("steady");
+        levelStart.Print("level start");
+        levelEnd.Print("level end");
+        std::printf("  steady frames: %s; level starts: %s\n", Verdict(steady.mallocs == 0),
+                    Verdict(levelStart.mallocs == 0));
+    }
+    RenderBackend::SetCurrent(&previousBackend);
     Input::Reset();
 }
 
@@ -457,7 +503,7 @@ struct ChildRun {
     long peakKb = 0;  // the child's VmHWM, as the kernel reports it at exit
 };
 
-ChildRun RunSelf(const std::vector<std::string>& args) {
+ChildRun RunSelf(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null") {
     ChildRun r;
     std::vector<char*> argv;
     std::string self = "/proc/self/exe";
@@ -468,7 +514,7 @@ ChildRun RunSelf(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     // The child's own report is not part of ours.
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const double t0 = NowMs();
@@ -528,6 +574,36 @@ void PrintWindowed(const WindowedFigures& w) {
 #endif
 }
 
+// The sim as a user runs it: a whole process (start, store, scene build, play, exit), pinned to
+// the processor this bench runs on, against the game time it played.
+void BenchWholeSim() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vornak-bench-sim";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    const std::string out = (dir / "out.txt").string();
+    const ChildRun r = RunSelf(
+        {"--data-dir", dir.string(), "sim", "--levels", "5", "--seed", "1", "--skill", "1"}, out.c_str());
+    double simSeconds = 0;
+    if (std::FILE* f = std::fopen(out.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f))
+            if (const char* p = std::strstr(line, "\"sim_seconds\":")) simSeconds = std::atof(p + 14);
+        std::fclose(f);
+    }
+    std::filesystem::remove_all(dir, ec);
+    if (!r.ok || simSeconds <= 0) {
+        std::printf(
+            "whole process: the child run of 'vornak sim --levels 5 --seed 1 --skill 1' failed; skipped\n");
+        return;
+    }
+    const double x = simSeconds / (r.wallMs / 1000.0);
+    std::printf(
+        "whole process 'vornak sim --levels 5 --seed 1 --skill 1': %.1f s of game in %.3f s wall: %.0fx real "
+        "time (goal >= 300x: %s)\n",
+        simSeconds, r.wallMs / 1000.0, x, Verdict(x >= 300.0));
+}
+
 void BenchChildren(double inProcessStartupMs) {
     const std::string out = (std::filesystem::temp_directory_path() / "vornak-bench-shots").string();
     std::vector<double> startMs;
@@ -566,7 +642,8 @@ void RunGameBenches(const Options&) {
     std::printf("== tower ==\n");
     RunTowerBench();
     std::printf("== a level played by the bot, headless ==\n");
-    BenchLevels(1);
+    BenchLevels(3);
+    BenchWholeSim();
     std::printf("== the game in an offscreen window at 540x960 (LP_NUM_THREADS=%s) ==\n",
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "unset");
     const WindowedFigures w = BenchWindowedGame(900);

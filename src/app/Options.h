@@ -17,6 +17,7 @@ struct Options {
     int levels = 0;   // sim: levels to play
     float skill = 1.0f;
     bool dumpTower = false;
+    std::string digestPath;  // sim: write the run's determinism digest there
     int width = 540, height = 960;
     std::string outDir = "shots";
     int every = 60;

@@ -9,6 +9,7 @@
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
+#include "app/SimDigest.h"
 #include "app/SimRun.h"
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "tower/TowerDump.h"
@@ -86,6 +88,22 @@ private:
 
 }  // namespace
 
+std::string DigestCommand(const SimSettings& s) {
+    std::string c = "vornak";
+    if (s.ads != "always") c += " --ads " + s.ads;
+    if (!s.cohort.empty()) c += " --cohort " + s.cohort;
+    c += fmt::format(" sim --levels {} --seed {} --skill {}", s.levels, s.seed, s.skill);
+    if (s.frames > 0) c += fmt::format(" --frames {}", s.frames);
+    return c;
+}
+
+bool WriteDigestFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 SimStats RunGameSim(const SimSettings& s) {
     SimStats stats;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -93,6 +111,9 @@ SimStats RunGameSim(const SimSettings& s) {
     Input::Reset();
     Screen::width = 540;
     Screen::height = 960;
+    // Nobody watches a sim: the frame is not prepared for drawing at all.
+    RenderBackend& previousBackend = RenderBackend::Current();
+    RenderBackend::SetCurrent(&RenderBackend::Headless());
     {
         Scene scene;
         scene::GameSceneOptions options;
@@ -116,6 +137,8 @@ SimStats RunGameSim(const SimSettings& s) {
         while (stats.frames < limit) {
             scene.Step(frame);
             ++stats.frames;
+            if (s.digest)
+                s.digest->Frame(scene, objects.ball ? objects.ball->GetTransform() : nullptr, stats.frames);
             if (s.dumpTower && !dumped && stats.frames == 120) {
                 PrintTower(scene);
                 dumped = true;
@@ -126,13 +149,22 @@ SimStats RunGameSim(const SimSettings& s) {
         stats.level = LevelManager::Instance() ? LevelManager::Instance()->Level() : 0;
         stats.simSeconds = stats.frames * frame;
     }
+    RenderBackend::SetCurrent(&previousBackend);
     Input::Reset();
     stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return stats;
 }
 
 int RunSim(const Options& o) {
-    if (!OpenStore(o)) return 1;
+    // A digest is of a run from a new player's first level: nothing saved is read or written.
+    const bool digestRun = !o.digestPath.empty();
+    if (digestRun) {
+        Store::Close();
+        Store::DeleteAll();
+    } else if (!OpenStore(o)) {
+        return 1;
+    }
+    SimDigest digest;
     SimSettings s;
     s.seed = o.seed;
     s.skill = o.skill;
@@ -142,8 +174,19 @@ int RunSim(const Options& o) {
     s.dumpTower = o.dumpTower;
     s.ads = o.ads;
     s.cohort = o.cohort;
+    if (digestRun) s.digest = &digest;
     SimStats st = RunGameSim(s);
-    Store::Save();
+    if (digestRun) {
+        const std::string command = DigestCommand(s);
+        if (!WriteDigestFile(o.digestPath, digest.Text(command, st.frames))) {
+            std::fprintf(stderr, "vornak: cannot write the digest to %s\n", o.digestPath.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "vornak: digest %016llx of %ld frames written to %s\n",
+                     static_cast<unsigned long long>(digest.Value()), st.frames, o.digestPath.c_str());
+    } else {
+        Store::Save();
+    }
     std::printf(
         "{\"levels_completed\":%d,\"deaths\":%d,\"revivals\":%d,\"restarts\":%d,\"score\":%d,\"level\":%d,"
         "\"frames\":%ld,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f}\n",

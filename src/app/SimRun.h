@@ -7,6 +7,8 @@
 
 namespace vornak::app {
 
+class SimDigest;
+
 struct SimSettings {
     uint64_t seed = 1;
     float skill = 1.0f;
@@ -16,6 +18,7 @@ struct SimSettings {
     bool print = true;
     std::string ads = "always";
     std::string cohort;
+    SimDigest* digest = nullptr;  // fed every frame when set
 };
 
 struct SimStats {
@@ -31,5 +34,9 @@ struct SimStats {
 };
 
 SimStats RunGameSim(const SimSettings& settings);
+
+// The command line that repeats a run (for the digest file's header).
+std::string DigestCommand(const SimSettings& settings);
+bool WriteDigestFile(const std::string& path, const std::string& text);
 
 }  // namespace vornak::app

@@ -49,6 +49,12 @@ void PartCutterBehaviour::Awake() {
                                      return BuildPiece(s, parent, "Cut Piece Right");
                                  }};
     cutter.Init();
+    // Pieces for a long dash wait in the pool from the start: a cut in play never builds one.
+    if (Scene* scene = GetScene()) {
+        engine::ObjectPool& pool = engine::ObjectPool::Of(*scene);
+        pool.Preload(leftPrefab, PRELOADED_PIECES);
+        pool.Preload(rightPrefab, PRELOADED_PIECES);
+    }
     int layer = engine::LayerMask::NameToLayer(JUMP_PLATFORM);
     if (layer < 0) layer = engine::LayerMask::AddLayer(JUMP_PLATFORM);
     jumpPlatformLayerMask = layer >= 0 ? (1 << layer) : 0;

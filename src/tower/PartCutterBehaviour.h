@@ -23,6 +23,8 @@ namespace vornak {
 // those halves (a fresh cut per slice with inertial breaking).
 class PartCutterBehaviour : public engine::Behaviour {
 public:
+    // Copies of each half's template made when the cutter wakes.
+    static constexpr int PRELOADED_PIECES = 24;
     // Impulse and spin given to every piece.
     static constexpr float PIECE_FORCE = 9.0f;
     static constexpr float PIECE_TORQUE = 100.0f;

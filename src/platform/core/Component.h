@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/TypeId.h"
 
 namespace vornak::engine {
 
@@ -39,6 +40,8 @@ public:
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     bool CompareTag(const char* tag) const;
+    // The id of this component's concrete type (0 for one not attached through AddComponent).
+    uint32_t ConcreteTypeId() const { return typeId; }
 
     // Hooks. Overriding Update, FixedUpdate or LateUpdate is what puts a component on that list.
     virtual void Awake() {}
@@ -74,8 +77,19 @@ private:
     bool startQueued = false;
     bool dying = false;  // inside DestroyNow; a second request from a hook is dropped
     uint8_t hookFlags = 0;
+    uint32_t typeId = 0;
     int listIndex[3] = {-1, -1, -1};
 };
+
+// dynamic_cast<T*>(c), asking the run-time type information once per concrete type.
+template <typename T>
+T* ComponentCast(Component* c) {
+    return c ? CachedCast<T>(c, c->ConcreteTypeId()) : nullptr;
+}
+template <typename T>
+const T* ComponentCast(const Component* c) {
+    return c ? CachedCast<const T>(c, c->ConcreteTypeId()) : nullptr;
+}
 
 // Tells at compile time which per-frame hooks a component type overrides.
 template <typename T>

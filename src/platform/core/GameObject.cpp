@@ -27,10 +27,11 @@ bool GameObject::ActiveInHierarchy() const {
     return true;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, uint8_t flags) {
+void GameObject::Attach(std::unique_ptr<Component> c, uint8_t flags, uint32_t typeId) {
     Component* raw = c.get();
     raw->gameObject = this;
     raw->hookFlags = flags;
+    raw->typeId = typeId;
     components.push_back(std::move(c));
     if (!scene || raw == transform) return;
     if (scene->buildDepth > 0)
@@ -43,6 +44,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf == value) return;
     bool was = ActiveInHierarchy();
     activeSelf = value;
+    if (transform) transform->TouchHierarchy();
     bool now = ActiveInHierarchy();
     if (was != now) PropagateActive(now);
 }

@@ -36,19 +36,19 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), HookFlagsOf<T>());
+        Attach(std::move(c), HookFlagsOf<T>(), TypeIdOf<T>());
         return raw;
     }
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -80,7 +80,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class Transform;
-    void Attach(std::unique_ptr<Component> c, uint8_t flags);
+    void Attach(std::unique_ptr<Component> c, uint8_t flags, uint32_t typeId);
     void Activate(Component* c);
     void PropagateActive(bool nowActive);
 

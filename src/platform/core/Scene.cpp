@@ -33,7 +33,12 @@ Scene::~Scene() {
         if (t->root) t->root.destroy();
     tasks.clear();
     orderedSystems.clear();
-    while (!systems.empty()) systems.pop_back();
+    // A system going away may look the others up; it must not find itself or one gone before it.
+    while (!systems.empty()) {
+        systemLookup.clear();
+        systems.pop_back();
+    }
+    systemLookup.clear();
     objects.clear();
     // Unlink from the chain of scenes, wherever this one sits in it: a scene made after this
     // one may still be alive and must not fall back to a dead scene later.
@@ -58,7 +63,7 @@ void Scene::Register(GameObject* go) {
     go->sceneIndex = objects.size();
     auto t = std::make_unique<Transform>();
     go->transform = t.get();
-    go->Attach(std::move(t), 0);
+    go->Attach(std::move(t), 0, TypeIdOf<Transform>());
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -160,7 +165,7 @@ void Scene::Destroy(GameObject* go, float delay) {
 
 void Scene::Destroy(Component* c) {
     if (!c || c->destroying) return;
-    if (dynamic_cast<Transform*>(c)) {
+    if (ComponentCast<Transform>(c)) {
         Log::Warning("A transform cannot be destroyed on its own; destroy its game object instead");
         return;
     }
@@ -175,7 +180,7 @@ void Scene::DestroyImmediate(GameObject* go) {
 
 void Scene::DestroyImmediate(Component* c) {
     if (!c) return;
-    if (dynamic_cast<Transform*>(c)) {
+    if (ComponentCast<Transform>(c)) {
         Log::Warning("A transform cannot be destroyed on its own; destroy its game object instead");
         return;
     }
@@ -231,11 +236,13 @@ void Scene::DestroyNow(GameObject* go) {
         DestroyNow(child->GetGameObject());
         if (!go->transform->children.empty() && go->transform->children.back() == child) {
             // The child was already going (its hook destroyed us): it finishes alone.
+            go->transform->TouchHierarchy();
             go->transform->children.pop_back();
             child->parent = nullptr;
         }
     }
     if (Transform* p = go->transform->parent) {
+        p->TouchHierarchy();
         std::erase(p->children, go->transform);
         go->transform->parent = nullptr;
     }
@@ -265,8 +272,14 @@ void Scene::ProcessDestroyQueue() {
     }
 }
 
+SceneSystem* Scene::AbsentSystem() {
+    static SceneSystem absent;
+    return &absent;
+}
+
 void Scene::AddSystem(std::unique_ptr<SceneSystem> s) {
     s->scene = this;
+    systemLookup.clear();
     orderedSystems.push_back(s.get());
     systems.push_back(std::move(s));
     SortSystems();

@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeId.h"
 
 namespace vornak::engine {
 
@@ -80,7 +81,7 @@ public:
             if (!go) continue;
             if (!includeInactive && !go->ActiveInHierarchy()) continue;
             for (const auto& c : go->Components())
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = ComponentCast<T>(c.get())) {
                     if (!includeInactive && !c->Enabled() && !std::is_same_v<T, Transform>) continue;
                     out.push_back(t);
                 }
@@ -98,18 +99,27 @@ public:
     // Systems, created on first use and kept for the life of the scene.
     template <typename T>
     T& GetSystem() {
-        for (auto& s : systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (T* t = FindSystem<T>()) return *t;
         auto sys = std::make_unique<T>();
         T& ref = *sys;
         AddSystem(std::move(sys));
         return ref;
     }
+    // Remembered per type (found or absent) until the set of systems changes.
     template <typename T>
     T* FindSystem() const {
+        const uint32_t id = TypeIdOf<T>();
+        if (id < systemLookup.size()) {
+            SceneSystem* known = systemLookup[id];
+            if (known == AbsentSystem()) return nullptr;
+            if (known) return static_cast<T*>(known);
+        }
+        T* found = nullptr;
         for (auto& s : systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (systemLookup.size() <= id) systemLookup.resize(id + 1, nullptr);
+        systemLookup[id] = found ? static_cast<SceneSystem*>(found) : AbsentSystem();
+        return found;
     }
 
     // Advances one frame of `realDeltaSeconds` of real time.
@@ -165,6 +175,9 @@ private:
     std::vector<PendingDestroy> destroyQueue;
     std::vector<std::unique_ptr<SceneSystem>> systems;
     std::vector<SceneSystem*> orderedSystems;
+    // FindSystem's answers by type id: null not asked yet, AbsentSystem() none of that type.
+    mutable std::vector<SceneSystem*> systemLookup;
+    static SceneSystem* AbsentSystem();
     std::vector<RoutineTask*> tasks;
     std::vector<std::unique_ptr<RoutineTask>> taskPool;
     std::vector<RoutineTask*> freeTasks;

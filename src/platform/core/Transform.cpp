@@ -152,6 +152,10 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
+void Transform::TouchHierarchy() {
+    for (Transform* t = this; t; t = t->parent) ++t->hierarchyVersion;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent) return;
     if (newParent && newParent->IsChildOf(this)) {
@@ -164,9 +168,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 wp = Position();
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
-    if (parent) std::erase(parent->children, this);
+    if (parent) {
+        parent->TouchHierarchy();
+        std::erase(parent->children, this);
+    }
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    TouchHierarchy();
     if (worldPositionStays) {
         if (parent) {
             localPosition = parent->InverseTransformPoint(wp);
@@ -197,6 +205,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(c, this);
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
+    TouchHierarchy();
 }
 
 void Transform::SetAsLastSibling() {

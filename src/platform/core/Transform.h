@@ -65,6 +65,10 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     Transform* GetChild(int i) const;
     const std::vector<Transform*>& Children() const { return children; }
+    // Rises whenever an object below (or this one) is added, removed, reordered or (de)activated:
+    // a cheap test of "did this hierarchy change" before anything walks it.
+    uint64_t HierarchyVersion() const { return hierarchyVersion; }
+    void TouchHierarchy();
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -94,6 +98,7 @@ private:
     mutable Quaternion worldRotation{1, 0, 0, 0};
     mutable bool dirty = true;
     uint64_t poseVersion = 1;
+    uint64_t hierarchyVersion = 0;
 };
 
 }  // namespace vornak::engine

@@ -86,6 +86,27 @@ void MeshCutter::Init(int expectedVertices) {
     edgeLeft.reserve(NextPowerOfTwo(n * 4));
     edgeRight.reserve(NextPowerOfTwo(n * 4));
     weldOf.reserve(n);
+    // The halves' meshes too, so that cuts in play only ever refill them.
+    meshCache.reserve(MAX_CACHED_MESHES);
+    while (meshCache.size() < MAX_CACHED_MESHES) {
+        auto mesh = std::make_shared<Mesh>();
+        std::vector<Vector3> positions, normals;
+        std::vector<Vector2> uvs;
+        std::vector<Color> colors;
+        std::vector<uint32_t> indices;
+        std::vector<SubMesh> subMeshes;
+        positions.reserve(n);
+        normals.reserve(n);
+        uvs.reserve(n);
+        colors.reserve(n);
+        indices.reserve(n * 3);
+        subMeshes.reserve(8);
+        mesh->SwapData(positions, normals, uvs, colors, indices, subMeshes);
+        mesh->Name.reserve(64);
+        meshCache.push_back(std::move(mesh));
+    }
+    peakVertices = std::max(peakVertices, n);
+    peakIndices = std::max(peakIndices, n * 3);
     initialised = true;
 }
 

@@ -123,7 +123,9 @@ private:
     std::vector<uint32_t> merged;
 
     // The halves handed out, refilled once nothing else holds them.
-    static constexpr size_t MAX_CACHED_MESHES = 32;
+    // Made at Init with room for meshes of the expected size: two per cut, enough for the pieces
+    // of the longest dash that are still falling.
+    static constexpr size_t MAX_CACHED_MESHES = 64;
     std::vector<std::shared_ptr<Mesh>> meshCache;
     const Mesh* cutting = nullptr;
     std::vector<uint32_t> outIndices;

@@ -261,7 +261,7 @@ void Panel::SetOpenAmount(float amount) {
 namespace {
 void RefreshControls(Transform* t) {
     for (const auto& c : t->GetGameObject()->Components())
-        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsActiveAndEnabled()) s->RefreshState();
+        if (auto* s = ComponentCast<Selectable>(c.get()); s && s->IsActiveAndEnabled()) s->RefreshState();
     for (Transform* child : t->Children()) RefreshControls(child);
 }
 }  // namespace

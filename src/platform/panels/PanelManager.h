@@ -29,7 +29,7 @@ public:
     T* Find() {
         for (int pass = 0; pass < 2; ++pass) {
             for (const Ref<Panel>& r : known)
-                if (T* t = dynamic_cast<T*>(r.Get())) {
+                if (T* t = ComponentCast<T>(r.Get())) {
                     t->Initialize();
                     return t;
                 }

@@ -225,6 +225,17 @@ struct WorldImpl {
         RaycastHit hit;
     };
     std::vector<QueryHit> hits;
+    // A nearest-hit ray's colliders, nearest box first: the exact tests stop at the first box
+    // that starts beyond the nearest hit found (down a tower that is nearly all of them).
+    struct RayCandidate {
+        ColliderState* collider;
+        const btCollisionShape* shape;
+        const btCollisionObject* object;
+        btTransform pose;
+        float entry;
+        uint32_t order;
+    };
+    std::vector<RayCandidate> rayCandidates;
     std::vector<ColliderState*> overlaps;
 
     // Contacts.

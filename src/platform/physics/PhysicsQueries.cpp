@@ -250,53 +250,90 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
     float limit = ray.length;
     const uint32_t mask = static_cast<uint32_t>(layerMask);
 
-    Traverse([&](const btVector3& mn, const btVector3& mx) { return RayHitsBox(ray, mn, mx, limit); },
-             [&](const btCollisionObject* obj) {
-                 auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
-                 if (!rec) return;
-                 ForEachCollider(
-                     rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
-                         if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return;
-                         if (c->mode == ColliderMode::Trigger && !withTriggers) return;
-                         btVector3 mn, mx;
-                         shape->getAabb(pose, mn, mx);
-                         if (!RayHitsBox(ray, mn, mx, limit)) return;
-                         float fraction;
-                         btVector3 n;
-                         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                             // Boxes exactly, corners and edges sharp (Bullet rounds them by the margin).
-                             if (!RayBox(ray, static_cast<const btBoxShape*>(shape), pose, fraction, n))
-                                 return;
-                             if (fraction * ray.length > limit) return;
-                         } else {
-                             NearestRay cb;
-                             cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-                             cb.m_closestHitFraction = nearestOnly ? limit / ray.length : 1.0f;
-                             btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj),
-                                                             shape, pose, cb);
-                             if (!cb.hit) return;
-                             fraction = cb.m_closestHitFraction;
-                             n = cb.normal;
-                         }
-                         if (c->concave) {
-                             // Mesh normals come back unscaled; a stretched mesh tilts them.
-                             const btVector3 s = shape->getLocalScaling();
-                             btVector3 local = pose.getBasis().transpose() * n;
-                             local = btVector3(local.x() / s.x(), local.y() / s.y(), local.z() / s.z());
-                             n = pose.getBasis() * local;
-                         }
-                         if (n.length2() > 0) n.normalize();
-                         QueryHit h;
-                         h.distance = fraction * ray.length;
-                         h.serial = c->serial;
-                         h.hit.point = origin + d * h.distance;
-                         h.hit.normal = FromBt(n);
-                         h.hit.distance = h.distance;
-                         h.hit.collider = c->owner;
-                         hits.push_back(h);
-                         if (nearestOnly && h.distance < limit) limit = h.distance;
-                     });
-             });
+    // The exact test of one collider whose box the ray enters within the limit.
+    auto test = [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose,
+                    const btCollisionObject* obj) {
+        float fraction;
+        btVector3 n;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            // Boxes exactly, corners and edges sharp (Bullet rounds them by the margin).
+            if (!RayBox(ray, static_cast<const btBoxShape*>(shape), pose, fraction, n)) return;
+            if (fraction * ray.length > limit) return;
+        } else {
+            NearestRay cb;
+            cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+            cb.m_closestHitFraction = nearestOnly ? limit / ray.length : 1.0f;
+            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, pose, cb);
+            if (!cb.hit) return;
+            fraction = cb.m_closestHitFraction;
+            n = cb.normal;
+        }
+        if (c->concave) {
+            // Mesh normals come back unscaled; a stretched mesh tilts them.
+            const btVector3 s = shape->getLocalScaling();
+            btVector3 local = pose.getBasis().transpose() * n;
+            local = btVector3(local.x() / s.x(), local.y() / s.y(), local.z() / s.z());
+            n = pose.getBasis() * local;
+        }
+        if (n.length2() > 0) n.normalize();
+        QueryHit h;
+        h.distance = fraction * ray.length;
+        h.serial = c->serial;
+        h.hit.point = origin + d * h.distance;
+        h.hit.normal = FromBt(n);
+        h.hit.distance = h.distance;
+        h.hit.collider = c->owner;
+        hits.push_back(h);
+        if (nearestOnly && h.distance < limit) limit = h.distance;
+    };
+    auto wanted = [&](const ColliderState* c) {
+        if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return false;
+        return c->mode != ColliderMode::Trigger || withTriggers;
+    };
+
+    if (nearestOnly) {
+        rayCandidates.clear();
+        Traverse(
+            [&](const btVector3& mn, const btVector3& mx) { return RayHitsBox(ray, mn, mx, ray.length); },
+            [&](const btCollisionObject* obj) {
+                auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
+                if (!rec) return;
+                ForEachCollider(
+                    rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
+                        if (!wanted(c)) return;
+                        btVector3 bounds[2];
+                        shape->getAabb(pose, bounds[0], bounds[1]);
+                        btScalar entry = 0;
+                        if (!btRayAabb2(ray.from, ray.invDir, ray.signs, bounds, entry, 0.0f, ray.length))
+                            return;
+                        rayCandidates.push_back({c, shape, obj, pose, static_cast<float>(entry),
+                                                 static_cast<uint32_t>(rayCandidates.size())});
+                    });
+            });
+        std::sort(rayCandidates.begin(), rayCandidates.end(),
+                  [](const RayCandidate& a, const RayCandidate& b) {
+                      return a.entry != b.entry ? a.entry < b.entry : a.order < b.order;
+                  });
+        for (const RayCandidate& k : rayCandidates) {
+            if (k.entry >= limit) break;  // as the box test: a box entered at the limit is not hit
+            test(k.collider, k.shape, k.pose, k.object);
+        }
+    } else {
+        Traverse([&](const btVector3& mn, const btVector3& mx) { return RayHitsBox(ray, mn, mx, limit); },
+                 [&](const btCollisionObject* obj) {
+                     auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
+                     if (!rec) return;
+                     ForEachCollider(
+                         rec, obj,
+                         [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
+                             if (!wanted(c)) return;
+                             btVector3 mn, mx;
+                             shape->getAabb(pose, mn, mx);
+                             if (!RayHitsBox(ray, mn, mx, limit)) return;
+                             test(c, shape, pose, obj);
+                         });
+                 });
+    }
     std::sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.serial < b.serial;
     });

@@ -218,13 +218,13 @@ void ObjectPool::CallSpawned(GameObject* go) {
     // Index loop on a checked handle: a hook may add components or destroy the object.
     Ref<GameObject> ref(go);
     for (size_t i = 0; ref && i < go->Components().size(); ++i)
-        if (auto* s = dynamic_cast<ISpawnable*>(go->Components()[i].get())) s->OnSpawn();
+        if (auto* s = ComponentCast<ISpawnable>(go->Components()[i].get())) s->OnSpawn();
 }
 
 void ObjectPool::CallDespawned(GameObject* go) {
     Ref<GameObject> ref(go);
     for (size_t i = 0; ref && i < go->Components().size(); ++i)
-        if (auto* s = dynamic_cast<ISpawnable*>(go->Components()[i].get())) s->OnDespawn();
+        if (auto* s = ComponentCast<ISpawnable>(go->Components()[i].get())) s->OnDespawn();
 }
 
 }  // namespace vornak::engine

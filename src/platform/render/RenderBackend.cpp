@@ -27,6 +27,11 @@ RenderBackend& RenderBackend::Null() {
     return null;
 }
 
+RenderBackend& RenderBackend::Headless() {
+    static RenderBackend headless;
+    return headless;
+}
+
 RenderBackend& RenderBackend::Current() {
     return current ? *current : Null();
 }

@@ -77,6 +77,9 @@ public:
     static RenderBackend& Current();
     static void SetCurrent(RenderBackend* backend);
     static RenderBackend& Null();
+    // A null backend that nobody looks through (a headless run): the render system builds no
+    // draw list for it at all, where the plain null one still goes through every draw.
+    static RenderBackend& Headless();
 };
 
 }  // namespace vornak::engine

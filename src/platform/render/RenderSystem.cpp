@@ -133,7 +133,9 @@ void RenderSystem::OnRender() {
     for (size_t i = 1; i < sortedCameras.size(); ++i)
         for (size_t j = i; j > 0 && sortedCameras[j]->Depth < sortedCameras[j - 1]->Depth; --j)
             std::swap(sortedCameras[j], sortedCameras[j - 1]);
-    for (Camera* c : sortedCameras) RenderCamera(*c, backend);
+    // Nothing is drawn in a headless run: no draw list is worth building for it.
+    if (&backend != &RenderBackend::Headless())
+        for (Camera* c : sortedCameras) RenderCamera(*c, backend);
     OnAfterCameras.Invoke(backend);
     backend.EndFrame();
 }

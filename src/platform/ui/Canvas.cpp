@@ -67,6 +67,21 @@ void Canvas::ForceUpdateCanvases() {
         if (CanvasSystem* cs = s->FindSystem<CanvasSystem>()) cs->LayoutAll();
 }
 
+void Canvas::MarkRectDirty(RectTransform* rt) {
+    if (layoutDirty) return;
+    for (const Ref<RectTransform>& r : dirtyRects)
+        if (r.Id() == rt->Id()) return;
+    // Past a handful, the whole pass is as cheap as finding the parts.
+    constexpr size_t MAX_DIRTY_RECTS = 32;
+    if (dirtyRects.size() >= MAX_DIRTY_RECTS) {
+        layoutDirty = true;
+        dirtyRects.clear();
+        return;
+    }
+    if (dirtyRects.capacity() == 0) dirtyRects.reserve(MAX_DIRTY_RECTS);
+    dirtyRects.emplace_back(rt);
+}
+
 void Canvas::Awake() {
     RectTransform::Get(GetGameObject());
 }
@@ -92,7 +107,7 @@ template <typename F>
 void WalkGroups(const GameObject* go, F f) {
     for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
         for (const auto& c : t->GetGameObject()->Components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* g = ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->Enabled()) continue;
             if (!f(*g)) return;
             if (g->IgnoreParentGroups) return;
@@ -155,8 +170,39 @@ void LayoutPass::Run(Canvas* root) {
     }
     Visit(rt);
     --depth;
+    root->dirtyRects.clear();
     root->layoutDirty = false;
     root->structureHash = StructureHash(root);
+    root->laidHierarchyVersion = root->GetTransform()->HierarchyVersion();
+}
+
+namespace {
+// Layout groups place their children and fitters size to them: a child's change is theirs too.
+bool DependsOnChildren(const RectTransform* rt) {
+    for (const auto& c : rt->GetGameObject()->Components()) {
+        if (auto* g = ComponentCast<LayoutGroup>(c.get()); g && g->IsActiveAndEnabled()) return true;
+        if (auto* f = ComponentCast<ContentSizeFitter>(c.get()); f && f->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void LayoutPass::RunDirty(Canvas* root) {
+    if (!root) return;
+    ++depth;
+    // By index: a size change announced during the pass may not add entries (Running), but a
+    // handle may have gone stale since it was queued.
+    for (size_t i = 0; i < root->dirtyRects.size(); ++i) {
+        RectTransform* start = root->dirtyRects[i].Get();
+        if (!start || start->RootCanvas() != root) continue;
+        while (RectTransform* p = start->ParentRectTransform()) {
+            if (!DependsOnChildren(p)) break;
+            start = p;
+        }
+        Visit(start);
+    }
+    --depth;
+    root->dirtyRects.clear();
 }
 
 void LayoutPass::Announce(RectTransform* rt) {
@@ -169,7 +215,7 @@ void LayoutPass::Announce(RectTransform* rt) {
         ++rt->version;
         const auto& comps = rt->GetGameObject()->Components();
         for (size_t i = 0; i < comps.size(); ++i)
-            if (auto* ui = dynamic_cast<UIBehaviour*>(comps[i].get()); ui && ui->IsActiveAndEnabled())
+            if (auto* ui = ComponentCast<UIBehaviour>(comps[i].get()); ui && ui->IsActiveAndEnabled())
                 ui->OnRectTransformDimensionsChange();
     }
 }
@@ -178,14 +224,14 @@ void LayoutPass::Visit(RectTransform* rt) {
     GameObject* go = rt->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
     for (const auto& c : go->Components())
-        if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->IsActiveAndEnabled()) {
+        if (auto* f = ComponentCast<ContentSizeFitter>(c.get()); f && f->IsActiveAndEnabled()) {
             f->SetLayoutHorizontal();
             f->SetLayoutVertical();
         }
     rt->ApplyToTransform();
     Announce(rt);
     for (const auto& c : go->Components())
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->IsActiveAndEnabled()) g->SetLayout();
+        if (auto* g = ComponentCast<LayoutGroup>(c.get()); g && g->IsActiveAndEnabled()) g->SetLayout();
     const auto& children = rt->GetTransform()->Children();
     for (size_t i = 0; i < children.size(); ++i) {
         if (RectTransform* child = RectTransform::Find(children[i]->GetGameObject())) Visit(child);

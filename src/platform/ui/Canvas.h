@@ -9,8 +9,10 @@
 // unless it sets OverrideSorting, in which case it draws as a canvas of its own order.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UITypes.h"
 
@@ -54,6 +56,9 @@ public:
 
     // Asks for a layout pass (a rectangle below changed).
     void MarkLayoutDirty() { layoutDirty = true; }
+    // Asks for a layout of one rectangle's part of the hierarchy only (it changed; nothing
+    // structural did).
+    void MarkRectDirty(RectTransform* rt);
     bool IsLayoutDirty() const { return layoutDirty; }
 
 private:
@@ -64,6 +69,9 @@ private:
     // What the last layout pass saw, to notice a resized screen or a changed hierarchy.
     int laidWidth = -1, laidHeight = -1;
     uint64_t structureHash = 0;
+    uint64_t laidHierarchyVersion = ~0ull;
+    // Rectangles changed since the last pass, while no whole pass is due.
+    std::vector<Ref<RectTransform>> dirtyRects;
 };
 
 // Alpha, interaction and raycast blocking for everything below it. Alphas multiply down the

@@ -34,16 +34,17 @@ void Collect(Transform* t, float alpha, bool isRoot, bool skipHidden, std::vecto
     // One cast per component: only the toolkit's components matter here.
     const auto& comps = go->Components();
     for (const auto& c : comps) {
-        auto* ui = dynamic_cast<UIBehaviour*>(c.get());
+        auto* ui = ComponentCast<UIBehaviour>(c.get());
         if (!ui || !ui->Enabled()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(ui); canvas && !isRoot && canvas->OverrideSorting) return;
-        if (auto* g = dynamic_cast<CanvasGroup*>(ui)) {
+        if (auto* canvas = ComponentCast<Canvas>(c.get()); canvas && !isRoot && canvas->OverrideSorting)
+            return;
+        if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
             alpha = g->IgnoreParentGroups ? g->Alpha : alpha * g->Alpha;
             if (skipHidden && g->Alpha <= 0.0f) return;
         }
     }
     for (const auto& c : comps)
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back({g, alpha});
+        if (auto* g = ComponentCast<Graphic>(c.get()); g && g->Enabled()) out.push_back({g, alpha});
     for (Transform* child : t->Children()) Collect(child, alpha, false, skipHidden, out);
 }
 }  // namespace
@@ -79,7 +80,22 @@ void CanvasSystem::LayoutAll() {
         Canvas* c = canvases[i];
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
         const bool screenChanged = c->laidWidth != Screen::width || c->laidHeight != Screen::height;
-        if (!c->layoutDirty && !screenChanged && LayoutPass::StructureHash(c) == c->structureHash) continue;
+        if (!c->layoutDirty && !screenChanged) {
+            // Hashing the hierarchy walks all of it; its version tells first whether anything moved.
+            const uint64_t version = c->GetTransform()->HierarchyVersion();
+            bool sameStructure = true;
+            if (version != c->laidHierarchyVersion) {
+                c->laidHierarchyVersion = version;
+                sameStructure = LayoutPass::StructureHash(c) == c->structureHash;
+            }
+            if (sameStructure) {
+                if (!c->dirtyRects.empty()) {
+                    LayoutPass::RunDirty(c);
+                    ++stats.layouts;
+                }
+                continue;
+            }
+        }
         LayoutPass::Run(c);
         ++stats.layouts;
     }

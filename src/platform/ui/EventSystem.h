@@ -116,7 +116,7 @@ bool EventSystem::Execute(GameObject* go, PointerEventData& data, void (T::*meth
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->IsActiveAndEnabled() || c->IsDestroying()) continue;
-        if (T* h = dynamic_cast<T*>(c)) {
+        if (T* h = ComponentCast<T>(c)) {
             any = true;
             (h->*method)(data);
             if (!go->ActiveInHierarchy()) break;
@@ -129,7 +129,7 @@ template <typename T>
 bool EventSystem::HasHandler(const GameObject* go) {
     if (!go || !go->ActiveInHierarchy()) return false;
     for (const auto& c : go->Components())
-        if (c->IsActiveAndEnabled() && !c->IsDestroying() && dynamic_cast<T*>(c.get())) return true;
+        if (c->IsActiveAndEnabled() && !c->IsDestroying() && ComponentCast<T>(c.get())) return true;
     return false;
 }
 

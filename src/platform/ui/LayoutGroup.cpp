@@ -11,7 +11,7 @@ namespace {
 template <typename T>
 T* Enabled(RectTransform* rt) {
     for (const auto& c : rt->GetGameObject()->Components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsActiveAndEnabled()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && t->IsActiveAndEnabled()) return t;
     return nullptr;
 }
 
@@ -64,7 +64,7 @@ float LayoutUtility::GetPreferredSize(RectTransform* rt, Axis axis) {
     float best = 0;
     if (LayoutGroup* g = Enabled<LayoutGroup>(rt)) best = std::max(best, g->PreferredSize(axis));
     for (const auto& c : rt->GetGameObject()->Components())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->IsActiveAndEnabled())
+        if (auto* gr = ComponentCast<Graphic>(c.get()); gr && gr->IsActiveAndEnabled())
             best = std::max(best, h ? gr->PreferredWidth() : gr->PreferredHeight());
     return std::max(best, min);
 }

@@ -14,6 +14,9 @@ class RectTransform;
 class LayoutPass {
 public:
     static void Run(Canvas* root);
+    // Lays out only below the rectangles that changed since the last pass (and the groups and
+    // fitters above them that depend on them).
+    static void RunDirty(Canvas* root);
     static bool Running() { return depth > 0; }
     // A hash of the hierarchy below a canvas (objects, their order, active flags), to notice
     // reparenting and activation, which nothing announces.

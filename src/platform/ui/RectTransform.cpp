@@ -181,7 +181,7 @@ Canvas* RectTransform::RootCanvas() const {
 void RectTransform::MarkLayoutDirty() {
     ++version;
     if (LayoutPass::Running()) return;
-    if (Canvas* c = RootCanvas()) c->MarkLayoutDirty();
+    if (Canvas* c = RootCanvas()) c->MarkRectDirty(this);
 }
 
 }  // namespace vornak::engine

@@ -287,12 +287,7 @@ TEST_F(PanelInterface, TurningAroundMidAnimationGoesOnFromTheAlphaShown) {
 }
 
 TEST_F(PanelInterface, AnimatingAllocatesNothingOnceWarm) {
-    {
-        AllocScope probe;
-        auto* p = new int(1);
-        delete p;
-        if (probe.Allocations() == 0) GTEST_SKIP() << "allocations are not counted in this build";
-    }
+    if (!AllocCounter::Counting()) GTEST_SKIP() << "allocations are not counted in this build";
     Page& s = MakePage("Screen");
     s.panel->journal = nullptr;
     s.panel->Animation = PanelAnimation::FadeAndScale;

@@ -279,10 +279,13 @@ TEST_F(PhysicsQueriesTest, WarmQueriesStepsAndPooledObjectsAllocateNothing) {
         world->SphereCast(Vector3(0, 5, 0), 0.2f, Vector3(0, -1, 0), one, 10.0f);
         world->Simulate(0.02f);
     };
-    for (int i = 0; i < 60; ++i) frame(i);
+    // The warm-up covers one whole cycle of the two toggles (every 40 and every 60 frames), so
+    // every combination of pooled and broken has been seen and the broadphase is at its peak.
+    constexpr int CYCLE = 120;
+    for (int i = 0; i < CYCLE; ++i) frame(i);
     AllocScope scope;
     const int before = counter->contacts;
-    for (int i = 60; i < 260; ++i) frame(i);
+    for (int i = CYCLE; i < 3 * CYCLE; ++i) frame(i);
     EXPECT_EQ(scope.Allocations(), 0u);
     EXPECT_GT(counter->contacts, before);
 }

@@ -128,12 +128,7 @@ TEST_F(UIDraw, UnchangedFramesReuseTheirBuffersAndTextIsLaidOutOnce) {
 
 TEST_F(UIDraw, AWarmInterfaceAllocatesNothingPerFrame) {
     if (!Font::Default()) GTEST_SKIP() << "no interface font installed";
-    {
-        AllocScope probe;
-        auto* p = new int(1);
-        delete p;
-        if (probe.Allocations() == 0) GTEST_SKIP() << "allocations are not counted in this build";
-    }
+    if (!AllocCounter::Counting()) GTEST_SKIP() << "allocations are not counted in this build";
     backend.keep = false;
     Image* bar = MakeImage("Bar", nullptr, {0.5f, 1}, {800, 40}, {0, -100});
     bar->SetType(Image::Type::Filled);
