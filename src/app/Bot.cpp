@@ -11,7 +11,13 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/PlaceholderAds.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Button.h"
+#include "shop/CrystalShopItemBehaviour.h"
+#include "shop/ForceShopPanel.h"
+#include "shop/ShopInfoPanel.h"
+#include "shop/ShopItemsPanels.h"
+#include "shop/ShopPanel.h"
 #include "tower/SegmentBehaviour.h"
 #include "ui/DiamondsPanel.h"
 #include "ui/DiePanel.h"
@@ -45,7 +51,52 @@ void Bot::Start() {
     platformMask = LayerMask::GetMask("Jump Platform");
     // Looked up once: finding them scans the whole scene.
     placeholderAds = PlaceholderAds::Of(*GetScene());
+    defaultBall = Ball;
     if (Ball) lastBallY = Ball->Position().y;
+}
+
+void Bot::FollowBall() {
+    ShopPanel* shop = UIPanel::Find<ShopPanel>();
+    GameObject* skin = shop ? shop->LastSkin.Get() : nullptr;
+    Transform* now = skin ? skin->GetTransform() : defaultBall;
+    if (now == Ball) return;
+    Ball = now;
+    if (Ball) lastBallY = Ball->Position().y;
+}
+
+GameObject* Bot::AffordableItem() {
+    auto* page = UIPanel::Find<CrystalShopItemsPanel>();
+    if (!page) return nullptr;
+    const int balance = Store::GetInt("Crystals", 0);
+    // Hierarchy order is price order: the first one within reach.
+    Transform* t = page->GetTransform();
+    for (int i = 0; i < t->ChildCount(); ++i) {
+        auto* item = t->GetChild(i)->GetGameObject()->GetComponent<CrystalShopItemBehaviour>();
+        if (item && !item->Owned() && balance >= item->Cost && item->ItemButton)
+            return item->ItemButton->GetGameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Bot::ShopAnswer(float& think) {
+    if (auto* info = UIPanel::Find<ShopInfoPanel>(); info && info->IsOpened()) {
+        think = 1.0f;
+        return FindNamed(info->GetGameObject(), "Close Button");
+    }
+    auto* shop = UIPanel::Find<ShopPanel>();
+    if (!shop || !shop->IsOpened()) buyTapped = false;
+    if (shop && shop->IsOpened()) {
+        think = 1.0f;
+        GameObject* item = BuysInShop && !buyTapped ? AffordableItem() : nullptr;
+        if (item && IsTappable(item)) return item;
+        return FindNamed(shop->GetGameObject(), "Close Button");
+    }
+    auto* offer = UIPanel::Find<ForceShopPanel>();
+    if (BuysInShop && offer && offer->IsOpened() && AffordableItem()) {
+        think = 1.2f;
+        return FindNamed(offer->GetGameObject(), "Shop Button");
+    }
+    return nullptr;
 }
 
 void Bot::OnDisable() {
@@ -139,7 +190,7 @@ bool Bot::TapWhenReady(GameObject* control, float thinkSeconds) {
     return true;
 }
 
-void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) const {
+void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) {
     auto goOf = [](const Component* c) { return c ? c->GetGameObject() : nullptr; };
     // The ads lie over everything. A rewarded video is watched to its end: that is what pays.
     if (PlaceholderAds* ads = placeholderAds.Get()) {
@@ -159,6 +210,10 @@ void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) const {
             think = 0.5f;
             return;
         }
+    }
+    if (GameObject* shopControl = ShopAnswer(think)) {
+        control = shopControl;
+        return;
     }
     auto* vm = VornakManager::Instance();
     if (!vm) return;
@@ -210,10 +265,16 @@ void Bot::AnswerScreens() {
         considering = nullptr;
         return;
     }
-    if (TapWhenReady(control, think) && revive) ++revivalsThisLevel;
+    if (!TapWhenReady(control, think)) return;
+    if (revive) ++revivalsThisLevel;
+    if (control->Name == "Item Button") {
+        buyTapped = true;
+        ++purchases;
+    }
 }
 
 void Bot::Update() {
+    FollowBall();
     AnswerScreens();
     TrackTowerTurn();
     if (!Ball) return;

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+namespace vornak::engine {
+class Scene;
+}
+
 namespace vornak::app {
 
 struct SimSettings {
@@ -16,6 +20,9 @@ struct SimSettings {
     bool print = true;
     std::string ads = "always";
     std::string cohort;
+    // The ball model chosen through the shop before the first level (empty: the stored one);
+    // the bot then keeps it.
+    std::string model;
 };
 
 struct SimStats {
@@ -28,8 +35,15 @@ struct SimStats {
     long frames = 0;
     double simSeconds = 0;
     double wallSeconds = 0;
+    // The model played at the end and the crystal balance.
+    std::string model;
+    int crystals = 0;
 };
 
 SimStats RunGameSim(const SimSettings& settings);
+
+// Selects `model` through the shop of the running game, as a player who owns it would: its item
+// is made available and tapped. False when the shop has no such item.
+bool SelectModelInShop(engine::Scene& scene, const std::string& model);
 
 }  // namespace vornak::app

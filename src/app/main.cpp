@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     sim->add_option("--levels", o.levels, "Levels to play")->check(CLI::PositiveNumber);
     sim->add_option("--skill", o.skill, "Bot skill from 0 to 1")->check(CLI::Range(0.0f, 1.0f));
     sim->add_flag("--dump-tower", o.dumpTower, "Print the generated rings of the level");
+    sim->add_option("--model", o.model, "Ball model to play, chosen through the shop");
 
     auto* shot = app.add_subcommand("shot", "Render offscreen and write PNG screenshots");
     addSeed(shot);

@@ -287,6 +287,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildPlayScreens(screens);
         BuildStartScreens(screens);
         BuildEndScreens(screens);
+        BuildShopScreens(screens);
         BuildDevScreens(screens);
     }
     o.fever->perfectPanel = o.perfectPanel;
