@@ -93,7 +93,8 @@ TEST_F(ShopTest, StoredSelectionIsAppliedAndAnUnknownOneFallsBackToTheDefault) {
     EXPECT_TRUE(o.ball->ActiveSelf()) << "an unknown model must not leave the player without a ball";
     EXPECT_EQ(BallMesh(), engine::Resources::LoadMesh("ShopItemModels/Ball1").get());
     bool warned = false;
-    for (const auto& line : engine::Log::Recent()) warned = warned || line.find("Removed Model") != std::string::npos;
+    for (const auto& line : engine::Log::Recent())
+        warned = warned || line.find("Removed Model") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 
