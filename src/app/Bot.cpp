@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ball/RollingBehaviour.h"
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
@@ -39,6 +40,8 @@ constexpr float SPREAD = 0.25f;
 // The controls of the end-of-run screens the bot looks for by name.
 constexpr const char* NO_THANKS = "No Thanks Button";
 constexpr const char* NEXT = "Next Button";
+// Frames without moving after which the ball counts as resting on its ring.
+constexpr int STILL_FRAMES = 20;
 
 float YawOf(const Transform* t) {
     Vector3 f = t->Forward();
@@ -285,6 +288,8 @@ void Bot::Update() {
         float v = (lastBallY - y) / Time::deltaTime;
         if (Holding() && v > 1.0f) fallSpeed = Mathf::Lerp(fallSpeed, v, 0.3f);
         rising = v < -0.5f;
+        // A model that rests on the ring instead of bouncing (the rolling ball) never rises.
+        stillFrames = std::abs(v) < 0.05f ? stillFrames + 1 : 0;
     }
     lastBallY = y;
 
@@ -295,12 +300,16 @@ void Bot::Update() {
         // Never lets go: the first obstacle the dash meets ends the run (fever only delays it).
         hold = true;
     } else if (playing) {
+        // A model that breaks only after the finger has been held a while breaks what lies under
+        // it then: the bot looks that much further round the tower.
+        const RollingBehaviour* rolling = Ball->GetGameObject()->GetComponent<RollingBehaviour>();
+        const float armDelay = rolling && !rolling->isDashing && !Holding() ? rolling->BreakingDelay : 0.0f;
         const float reaction = (1.0f - Skill) * REACTION_AT_ZERO_SKILL;
         float dNow = INFINITY, dSoon = INFINITY, dLater = INFINITY;
-        Seen now = LookDown(0.0f, dNow);
+        Seen now = LookDown(armDelay, dNow);
         float reach = std::isfinite(dNow) ? dNow / std::max(fallSpeed, 1.0f) : 0.0f;
-        Seen soon = LookDown(reaction + 0.05f, dSoon);
-        Seen later = LookDown(reaction + reach + 0.08f, dLater);
+        Seen soon = LookDown(armDelay + reaction + 0.05f, dSoon);
+        Seen later = LookDown(armDelay + reaction + reach + 0.08f, dLater);
         bool danger = now == Seen::Obstacle || soon == Seen::Obstacle || later == Seen::Obstacle;
         // A careless moment: now and then a lower skill does not see the obstacle coming.
         if (danger && !overlooking && Skill < 1.0f && rng.Value() < (1.0f - Skill) * 0.02f) {
@@ -315,7 +324,7 @@ void Bot::Update() {
         // quick touch still breaks what the ball falls into.
         if (danger && Holding()) waitForBounce = true;
         if (waitForBounce) {
-            if (rising)
+            if (rising || stillFrames >= STILL_FRAMES)
                 waitForBounce = false;
             else
                 hold = false;

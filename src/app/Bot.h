@@ -103,6 +103,7 @@ private:
     float consideringSince = 0.0f;
     bool overlooking = false;
     bool waitForBounce = false;
+    int stillFrames = 0;
     engine::Ref<SegmentBehaviour> trackedSegment;
     engine::Transform* defaultBall = nullptr;
     int purchases = 0;

@@ -4,6 +4,7 @@
 
 #include "app/Bot.h"
 #include "app/ScreenTaps.h"
+#include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/VornakManager.h"
 #include "experiments/AdsManager.h"
@@ -241,7 +242,10 @@ const ScreenPlan SCREENS[] = {
          r.bot->AnswersScreens = false;
      },
      [](Run& r) {
+         // A level passed without crystals goes straight to the score panel, which offers the shop.
+         if (r.step == 1 && r.o.diamonds) r.o.diamonds->DiamondsToAdd = 0;
          FinishEarly(r);
+         if (r.step >= 2 && r.o.diamonds) r.o.diamonds->DiamondsToAdd = 0;
          return r.step >= 2 && Opened(r.o.forceShopPanel);
      },
      true, 0.5f},

@@ -198,6 +198,10 @@ void RollingBehaviour::PickupDiamond(Transform* diamond) {
 void RollingBehaviour::Contact(GameObject* other, bool entry) {
     if (!other) return;
     if (other->CompareTag(TAG_DIAMOND)) PickupDiamond(other->GetTransform());
+    // The finish completes the level however the ball reaches it, armed or not, as with the
+    // main controller: a model that lands there between holds must not wait on it forever.
+    if (other->CompareTag(TAG_FINISH))
+        if (SegmentBreakerBehaviour* breaker = segmentBreaker.Get()) breaker->PerformFinish(other);
     TryToStopDashing(other);
     if (entry && IsJumping) Jump(1.0f, true);
 }

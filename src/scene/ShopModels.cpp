@@ -35,8 +35,10 @@ using engine::Transform;
 using engine::Vector3;
 
 const std::vector<ShopModelEntry>& ShopCatalogue() {
-    // Targets and prices keep something new within reach every few levels of an ordinary
-    // player: a level pays about 10 crystals and a game or two.
+    // Targets and prices keep something new within reach every few levels (measured with the
+    // bot: about 4 crystals a level, paid every fifth level, a game or more per level, 300
+    // points by level 5): the unlocks come at levels 3 to 6, the first model to buy at level 5,
+    // and the dearer ones every five to ten levels after.
     static const std::vector<ShopModelEntry> entries{
         {"Ball1", ShopUnlock::Open, 0, false},           {"Cube", ShopUnlock::Open, 0, false},
         {"Dice", ShopUnlock::PassLevels, 3, false},      {"Football", ShopUnlock::PlayGames, 5, false},
@@ -162,7 +164,8 @@ GameObject* BuildRollingBall(engine::Scene& scene, Transform* parent) {
     rolling->MaxSpeed = s.MaxSpeed;
     rolling->DashDownSpeed = s.MaxSpeed;
     rolling->ExtraGravity = s.ExtraGravity;
-    rolling->BreakingDelay = 0.35f;
+    // Short enough that the bot (and a player) finds a clear moment on a crowded ring.
+    rolling->BreakingDelay = 0.15f;
     rolling->IsJumping = false;
     rolling->JumpForce = s.JumpForce;
     if (!engine::SoundBank::Get().Jumps.empty()) rolling->JumpSound = engine::SoundBank::Get().Jumps.front();

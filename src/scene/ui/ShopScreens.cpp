@@ -76,7 +76,7 @@ engine::Button* WideButton(ScreenContext& ctx, std::string_view name, Transform*
 
 // A crystal: a rounded square stood on its corner.
 engine::Image* Crystal(ScreenContext& ctx, Transform* parent, const UIPlace& place) {
-    engine::Image* image = ctx.ui.MakeImage("Crystal Icon", parent, place, CRYSTAL, "UI/Rounded");
+    engine::Image* image = ctx.ui.MakeImage("Crystal Icon", parent, place, CRYSTAL);
     image->GetTransform()->SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
     return image;
 }
@@ -171,10 +171,7 @@ void BuildItem(ScreenContext& ctx, Transform* page, const ShopModelEntry& e, int
 
 template <typename T>
 T* MakePage(ScreenContext& ctx, std::string_view name, Transform* parent) {
-    engine::RectTransform* r =
-        ctx.ui.Rect(name, parent, UIPlace{{0.0f, 0.0f}, {1.0f, 1.0f}, {0, 0}, {0, -300.0f}, {0.5f, 0.5f}});
-    r->SetSizeDelta(Vector2(0.0f, -420.0f));
-    return r->GetGameObject()->AddComponent<T>();
+    return ctx.ui.Rect(name, parent, UIPlace::Fill())->GetGameObject()->template AddComponent<T>();
 }
 
 void BuildShopPanel(ScreenContext& ctx) {
@@ -208,6 +205,7 @@ void BuildShopPanel(ScreenContext& ctx) {
     CrystalShopItemsPanel* bought = MakePage<CrystalShopItemsPanel>(ctx, "Crystal Shop Items Panel", card);
     engine::Button* regularTab = nullptr;
     engine::Button* crystalTab = nullptr;
+    // The tabs' images are white: their state colours are the whole of their colour.
     auto showTabs = [](engine::Button* on, engine::Button* off) {
         on->Colors.NormalColor = style::ACCENT;
         on->RefreshState();
@@ -216,10 +214,11 @@ void BuildShopPanel(ScreenContext& ctx) {
     };
     crystalTab =
         WideButton(ctx, "Crystal Tab", card, UIPlace::At({0.5f, 1.0f}, {400.0f, 110.0f}, {-210.0f, -220.0f}),
-                   "Crystals", "shop_crystal_tab", style::ACCENT, {});
+                   "Crystals", "shop_crystal_tab", style::BUTTON, {});
     regularTab =
         WideButton(ctx, "Regular Tab", card, UIPlace::At({0.5f, 1.0f}, {400.0f, 110.0f}, {210.0f, -220.0f}),
-                   "Unlocks", "shop_regular_tab", TAB_OFF, {});
+                   "Unlocks", "shop_regular_tab", style::BUTTON, {});
+    showTabs(crystalTab, regularTab);
     crystalTab->OnClick.Add([regular, bought, crystalTab, regularTab, showTabs] {
         regular->Close();
         bought->Open();
@@ -323,15 +322,15 @@ void WireStartScreen(ScreenContext& ctx) {
                 engine::PanelManager::Open<ShopPanel>(start);
                 (void)shop;
             });
-    // The crystal counter, top right of the start screen.
+    // The crystal counter: top left, under the progress bar and clear of the settings.
     Transform* content = start->PanelCanvas ? start->PanelCanvas->GetTransform() : start->GetTransform();
     engine::Image* icon =
-        Crystal(ctx, content, UIPlace::At({1.0f, 1.0f}, {56.0f, 56.0f}, {-230.0f, -120.0f}));
+        Crystal(ctx, content, UIPlace::At({0.0f, 1.0f}, {44.0f, 44.0f}, {style::EDGE + 40.0f, -300.0f}));
     icon->GetGameObject()->Name = "Crystals Icon";
     engine::Text* count = ctx.ui.MakeText(
         "Crystal Text", content,
-        UIPlace{{1.0f, 1.0f}, {1.0f, 1.0f}, {170.0f, 90.0f}, {-style::EDGE, -120.0f}, {1.0f, 0.5f}}, "0",
-        style::BODY_SIZE, style::TEXT, engine::TextAnchor::MiddleLeft);
+        UIPlace{{0.0f, 1.0f}, {0.0f, 1.0f}, {260.0f, 90.0f}, {style::EDGE + 84.0f, -300.0f}, {0.0f, 0.5f}},
+        "0", style::BODY_SIZE, style::TEXT, engine::TextAnchor::MiddleLeft);
     count->SetOutlineColor(Color(0.10f, 0.10f, 0.14f, 0.85f));
     count->SetOutlineWidth(0.25f);
     count->GetGameObject()->AddComponent<CrystalCounterBehaviour>()->Counter = count;
