@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ball/RollingBehaviour.h"
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
@@ -11,7 +12,13 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/PlaceholderAds.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Button.h"
+#include "shop/CrystalShopItemBehaviour.h"
+#include "shop/ForceShopPanel.h"
+#include "shop/ShopInfoPanel.h"
+#include "shop/ShopItemsPanels.h"
+#include "shop/ShopPanel.h"
 #include "shop/SpinningWheelPanel.h"
 #include "shop/WinningSpreePanel.h"
 #include "tower/SegmentBehaviour.h"
@@ -35,6 +42,8 @@ constexpr float SPREAD = 0.25f;
 // The controls of the end-of-run screens the bot looks for by name.
 constexpr const char* NO_THANKS = "No Thanks Button";
 constexpr const char* NEXT = "Next Button";
+// Frames without moving after which the ball counts as resting on its ring.
+constexpr int STILL_FRAMES = 20;
 
 float YawOf(const Transform* t) {
     Vector3 f = t->Forward();
@@ -47,7 +56,52 @@ void Bot::Start() {
     platformMask = LayerMask::GetMask("Jump Platform");
     // Looked up once: finding them scans the whole scene.
     placeholderAds = PlaceholderAds::Of(*GetScene());
+    defaultBall = Ball;
     if (Ball) lastBallY = Ball->Position().y;
+}
+
+void Bot::FollowBall() {
+    ShopPanel* shop = UIPanel::Find<ShopPanel>();
+    GameObject* skin = shop ? shop->LastSkin.Get() : nullptr;
+    Transform* now = skin ? skin->GetTransform() : defaultBall;
+    if (now == Ball) return;
+    Ball = now;
+    if (Ball) lastBallY = Ball->Position().y;
+}
+
+GameObject* Bot::AffordableItem() {
+    auto* page = UIPanel::Find<CrystalShopItemsPanel>();
+    if (!page) return nullptr;
+    const int balance = Store::GetInt("Crystals", 0);
+    // Hierarchy order is price order: the first one within reach.
+    Transform* t = page->GetTransform();
+    for (int i = 0; i < t->ChildCount(); ++i) {
+        auto* item = t->GetChild(i)->GetGameObject()->GetComponent<CrystalShopItemBehaviour>();
+        if (item && !item->Owned() && balance >= item->Cost && item->ItemButton)
+            return item->ItemButton->GetGameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Bot::ShopAnswer(float& think) {
+    if (auto* info = UIPanel::Find<ShopInfoPanel>(); info && info->IsOpened()) {
+        think = 1.0f;
+        return FindNamed(info->GetGameObject(), "Close Button");
+    }
+    auto* shop = UIPanel::Find<ShopPanel>();
+    if (!shop || !shop->IsOpened()) buyTapped = false;
+    if (shop && shop->IsOpened()) {
+        think = 1.0f;
+        GameObject* item = BuysInShop && !buyTapped ? AffordableItem() : nullptr;
+        if (item && IsTappable(item)) return item;
+        return FindNamed(shop->GetGameObject(), "Close Button");
+    }
+    auto* offer = UIPanel::Find<ForceShopPanel>();
+    if (BuysInShop && offer && offer->IsOpened() && AffordableItem()) {
+        think = 1.2f;
+        return FindNamed(offer->GetGameObject(), "Shop Button");
+    }
+    return nullptr;
 }
 
 void Bot::OnDisable() {
@@ -141,7 +195,7 @@ bool Bot::TapWhenReady(GameObject* control, float thinkSeconds) {
     return true;
 }
 
-void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) const {
+void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) {
     auto goOf = [](const Component* c) { return c ? c->GetGameObject() : nullptr; };
     // The ads lie over everything. A rewarded video is watched to its end: that is what pays.
     if (PlaceholderAds* ads = placeholderAds.Get()) {
@@ -161,6 +215,10 @@ void Bot::ChooseAnswer(GameObject*& control, float& think, bool& revive) const {
             think = 0.5f;
             return;
         }
+    }
+    if (GameObject* shopControl = ShopAnswer(think)) {
+        control = shopControl;
+        return;
     }
     auto* vm = VornakManager::Instance();
     if (!vm) return;
@@ -228,10 +286,16 @@ void Bot::AnswerScreens() {
         considering = nullptr;
         return;
     }
-    if (TapWhenReady(control, think) && revive) ++revivalsThisLevel;
+    if (!TapWhenReady(control, think)) return;
+    if (revive) ++revivalsThisLevel;
+    if (control->Name == "Item Button") {
+        buyTapped = true;
+        ++purchases;
+    }
 }
 
 void Bot::Update() {
+    FollowBall();
     AnswerScreens();
     TrackTowerTurn();
     if (!Ball) return;
@@ -242,6 +306,8 @@ void Bot::Update() {
         float v = (lastBallY - y) / Time::deltaTime;
         if (Holding() && v > 1.0f) fallSpeed = Mathf::Lerp(fallSpeed, v, 0.3f);
         rising = v < -0.5f;
+        // A model that rests on the ring instead of bouncing (the rolling ball) never rises.
+        stillFrames = std::abs(v) < 0.05f ? stillFrames + 1 : 0;
     }
     lastBallY = y;
 
@@ -252,12 +318,16 @@ void Bot::Update() {
         // Never lets go: the first obstacle the dash meets ends the run (fever only delays it).
         hold = true;
     } else if (playing) {
+        // A model that breaks only after the finger has been held a while breaks what lies under
+        // it then: the bot looks that much further round the tower.
+        const RollingBehaviour* rolling = Ball->GetGameObject()->GetComponent<RollingBehaviour>();
+        const float armDelay = rolling && !rolling->isDashing && !Holding() ? rolling->BreakingDelay : 0.0f;
         const float reaction = (1.0f - Skill) * REACTION_AT_ZERO_SKILL;
         float dNow = INFINITY, dSoon = INFINITY, dLater = INFINITY;
-        Seen now = LookDown(0.0f, dNow);
+        Seen now = LookDown(armDelay, dNow);
         float reach = std::isfinite(dNow) ? dNow / std::max(fallSpeed, 1.0f) : 0.0f;
-        Seen soon = LookDown(reaction + 0.05f, dSoon);
-        Seen later = LookDown(reaction + reach + 0.08f, dLater);
+        Seen soon = LookDown(armDelay + reaction + 0.05f, dSoon);
+        Seen later = LookDown(armDelay + reaction + reach + 0.08f, dLater);
         bool danger = now == Seen::Obstacle || soon == Seen::Obstacle || later == Seen::Obstacle;
         // A careless moment: now and then a lower skill does not see the obstacle coming.
         if (danger && !overlooking && Skill < 1.0f && rng.Value() < (1.0f - Skill) * 0.02f) {
@@ -272,7 +342,7 @@ void Bot::Update() {
         // quick touch still breaks what the ball falls into.
         if (danger && Holding()) waitForBounce = true;
         if (waitForBounce) {
-            if (rising)
+            if (rising || stillFrames >= STILL_FRAMES)
                 waitForBounce = false;
             else
                 hold = false;

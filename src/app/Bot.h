@@ -39,6 +39,11 @@ public:
     bool SeekDeath = false;
     // Answers the end-of-run screens and the ads (off: it leaves them as they are).
     bool AnswersScreens = true;
+    // Follows the forced shop offer and buys a crystal model it can afford (off: it declines the
+    // offer and keeps the model it plays).
+    bool BuysInShop = true;
+    // Purchases made in the shop so far.
+    int Purchases() const { return purchases; }
 
     bool Holding() const { return fingerId >= 0; }
     long Presses() const { return presses; }
@@ -58,10 +63,16 @@ private:
     void AnswerScreens();
     // The control a player would tap on what shows now (null: nothing to answer), how long they
     // would look at it first, and whether it takes a revival.
-    void ChooseAnswer(engine::GameObject*& control, float& thinkSeconds, bool& revive) const;
+    void ChooseAnswer(engine::GameObject*& control, float& thinkSeconds, bool& revive);
     // A tap on a control, once it has been on screen for `thinkSeconds` of real time.
     bool TapWhenReady(engine::GameObject* control, float thinkSeconds);
     void TrackTowerTurn();
+    // The shop's controls a player would tap now (null: the shop is not up).
+    engine::GameObject* ShopAnswer(float& thinkSeconds);
+    // A crystal model not owned yet whose price the balance covers.
+    engine::GameObject* AffordableItem();
+    // The ball in play: the shop may have put a whole new ball in the player's one's place.
+    void FollowBall();
 
     engine::Rng rng;
     int platformMask = 0;
@@ -92,7 +103,11 @@ private:
     float consideringSince = 0.0f;
     bool overlooking = false;
     bool waitForBounce = false;
+    int stillFrames = 0;
     engine::Ref<SegmentBehaviour> trackedSegment;
+    engine::Transform* defaultBall = nullptr;
+    int purchases = 0;
+    bool buyTapped = false;
 
     float overlookUntil = 0.0f;
 };

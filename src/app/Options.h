@@ -25,6 +25,8 @@ struct Options {
     std::string lang;    // empty: from the environment
     std::string ads = "always";
     std::string cohort;
+    // sim: the ball model to play, chosen through the shop (empty: the stored one).
+    std::string model;
     bool verbose = false;
     bool dev = false;  // developer tools: the skin creator opens at start
 };

@@ -23,8 +23,11 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "shop/ForceShopPanel.h"
 #include "shop/MapBallBehaviour.h"
 #include "shop/MapPlatformBehaviour.h"
+#include "shop/ShopInfoPanel.h"
+#include "shop/ShopPanel.h"
 #include "shop/SpinningWheelPanel.h"
 #include "shop/WinningSpreePanel.h"
 #include "skins/creator/CreatorPanels.h"
@@ -43,10 +46,10 @@ using namespace vornak::engine;
 
 namespace {
 
-constexpr const char* SCREEN_NAMES[] = {"start",   "play",     "death",   "revive",         "complete",
-                                        "passed",  "settings", "menu",    "interstitial",   "rewarded",
-                                        "consent", "privacy",  "creator", "creator-picker", "creator-skins",
-                                        "wheel",   "spree",    "map"};
+constexpr const char* SCREEN_NAMES[] = {
+    "start",         "play",         "death",    "revive",  "complete", "passed",    "settings",
+    "menu",          "interstitial", "rewarded", "consent", "privacy",  "creator",   "creator-picker",
+    "creator-skins", "wheel",        "spree",    "map",     "shop",     "shop-info", "force-shop"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -187,6 +190,35 @@ bool DriveMap(Run& r) {
     return false;
 }
 
+// Some crystals to spend: one model within reach, the dearer ones not yet.
+void SomeCrystals(Run&) {
+    Store::SetInt("Crystals", 45);
+}
+
+// The shop from the start screen's shop button (as its button would, when it cannot be tapped).
+void OpenShop(Run& r) {
+    if (Opened(r.o.shopPanel)) return;
+    GameObject* button = r.o.shopButton ? FindNamed(r.o.shopButton, "Old Shop Button") : nullptr;
+    if (button && !IsTappable(button)) button = FindNamed(r.o.shopButton, "New Shop Button");
+    if (button && r.tapper.Tap(button)) return;
+    if (r.o.shopPanel) r.o.shopPanel->Open();
+}
+
+// The shop, its page of unlocks, then the info of a locked item (the dice: three levels to pass).
+bool ShowShopInfo(Run& r) {
+    if (!AfterStart(r, OpenShop)) return false;
+    if (r.step == 2 && Opened(r.o.shopPanel) && r.InStep() > 0.8f) {
+        if (GameObject* tab = FindNamed(r.o.shopPanel->GetGameObject(), "Regular Tab")) r.tapper.Tap(tab);
+        r.Next();
+    }
+    if (r.step == 3 && r.InStep() > 0.8f) {
+        GameObject* item = FindNamed(r.o.shopPanel->GetGameObject(), "Dice Item");
+        if (GameObject* info = item ? FindNamed(item, "Info Button") : nullptr) r.tapper.Tap(info);
+        r.Next();
+    }
+    return r.step >= 4 && Opened(r.o.shopInfoPanel);
+}
+
 const ScreenPlan SCREENS[] = {
     {"start", false, Nothing, [](Run& r) { return StartShown(r); }, true, 0.5f},
     {"play", true, Nothing,
@@ -291,6 +323,23 @@ const ScreenPlan SCREENS[] = {
     {"wheel", true, PrepareWheel, DriveWheel, true, 0.5f},
     {"spree", false, PrepareSpree, DriveSpree, true, 0.3f},
     {"map", false, PrepareMap, DriveMap, false, 1.2f},
+    {"shop", false, SomeCrystals, [](Run& r) { return AfterStart(r, OpenShop) && Opened(r.o.shopPanel); },
+     true, 0.5f},
+    {"shop-info", false, Nothing, ShowShopInfo, true, 0.5f},
+    {"force-shop", true,
+     [](Run& r) {
+         // The newer end of a level: the score panel brings the offer up.
+         r.o.vornak->UseNewEndLevelUI = true;
+         r.bot->AnswersScreens = false;
+     },
+     [](Run& r) {
+         // A level passed without crystals goes straight to the score panel, which offers the shop.
+         if (r.step == 1 && r.o.diamonds) r.o.diamonds->DiamondsToAdd = 0;
+         FinishEarly(r);
+         if (r.step >= 2 && r.o.diamonds) r.o.diamonds->DiamondsToAdd = 0;
+         return r.step >= 2 && Opened(r.o.forceShopPanel);
+     },
+     true, 0.5f},
 };
 
 // No panel is opening, closing or waiting to do either.

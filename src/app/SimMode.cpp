@@ -22,6 +22,10 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "scene/ShopModels.h"
+#include "shop/CrystalShopItemBehaviour.h"
+#include "shop/ShopItemsBehaviour.h"
+#include "shop/ShopPanel.h"
 #include "tower/TowerDump.h"
 
 namespace vornak::app {
@@ -104,6 +108,21 @@ bool WriteDigestFile(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool SelectModelInShop(Scene& scene, const std::string& model) {
+    std::vector<ShopItemsBehaviour*> items;
+    scene.FindObjectsOfType<ShopItemsBehaviour>(items, true);
+    for (ShopItemsBehaviour* item : items) {
+        if (item->MeshName != model) continue;
+        // Owned, or unlocked: what the player would have earned first.
+        if (dynamic_cast<CrystalShopItemBehaviour*>(item)) Store::SetInt(model, 1);
+        item->IsOpen = true;
+        item->CheckSkin();
+        item->ItemButtonClick();
+        return Store::GetString(ShopPanel::SELECTED_KEY) == model;
+    }
+    return false;
+}
+
 SimStats RunGameSim(const SimSettings& s) {
     SimStats stats;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -130,6 +149,15 @@ SimStats RunGameSim(const SimSettings& s) {
             bot->Skill = s.skill;
             bot->Seed = s.seed;
             bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+            bot->BuysInShop = s.model.empty();
+        }
+        if (!s.model.empty()) {
+            // The shop applies the stored model when it wakes in the first frame; the choice
+            // comes after that, before the first touch.
+            scene.Step(1.0f / 60.0f);
+            ++stats.frames;
+            if (!SelectModelInShop(scene, s.model))
+                engine::Log::Warningf("sim: the shop could not select the model '{}'", s.model);
         }
         const float frame = 1.0f / 60.0f;
         const long limit = s.frames > 0 ? s.frames : s.levels * 60L * 60L * 4L;
@@ -148,6 +176,8 @@ SimStats RunGameSim(const SimSettings& s) {
         stats.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
         stats.level = LevelManager::Instance() ? LevelManager::Instance()->Level() : 0;
         stats.simSeconds = stats.frames * frame;
+        stats.model = Store::GetString(ShopPanel::SELECTED_KEY, ShopPanel::DEFAULT_MODEL);
+        stats.crystals = Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0);
     }
     RenderBackend::SetCurrent(&previousBackend);
     Input::Reset();
@@ -156,6 +186,11 @@ SimStats RunGameSim(const SimSettings& s) {
 }
 
 int RunSim(const Options& o) {
+    if (!o.model.empty() && !scene::FindShopModel(o.model)) {
+        std::fprintf(stderr, "vornak: unknown model '%s'; the models are: %s\n", o.model.c_str(),
+                     scene::ShopModelNameList().c_str());
+        return 2;
+    }
     // A digest is of a run from a new player's first level: nothing saved is read or written.
     const bool digestRun = !o.digestPath.empty();
     if (digestRun) {
@@ -175,6 +210,7 @@ int RunSim(const Options& o) {
     s.ads = o.ads;
     s.cohort = o.cohort;
     if (digestRun) s.digest = &digest;
+    s.model = o.model;
     SimStats st = RunGameSim(s);
     if (digestRun) {
         const std::string command = DigestCommand(s);
@@ -189,9 +225,9 @@ int RunSim(const Options& o) {
     }
     std::printf(
         "{\"levels_completed\":%d,\"deaths\":%d,\"revivals\":%d,\"restarts\":%d,\"score\":%d,\"level\":%d,"
-        "\"frames\":%ld,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f}\n",
+        "\"frames\":%ld,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"model\":\"%s\",\"crystals\":%d}\n",
         st.levelsCompleted, st.deaths, st.revivals, st.restarts, st.score, st.level, st.frames, st.simSeconds,
-        st.wallSeconds);
+        st.wallSeconds, st.model.c_str(), st.crystals);
     return 0;
 }
 

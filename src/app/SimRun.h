@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+namespace vornak::engine {
+class Scene;
+}
+
 namespace vornak::app {
 
 class SimDigest;
@@ -19,6 +23,9 @@ struct SimSettings {
     std::string ads = "always";
     std::string cohort;
     SimDigest* digest = nullptr;  // fed every frame when set
+    // The ball model chosen through the shop before the first level (empty: the stored one);
+    // the bot then keeps it.
+    std::string model;
 };
 
 struct SimStats {
@@ -31,6 +38,9 @@ struct SimStats {
     long frames = 0;
     double simSeconds = 0;
     double wallSeconds = 0;
+    // The model played at the end and the crystal balance.
+    std::string model;
+    int crystals = 0;
 };
 
 SimStats RunGameSim(const SimSettings& settings);
@@ -38,5 +48,9 @@ SimStats RunGameSim(const SimSettings& settings);
 // The command line that repeats a run (for the digest file's header).
 std::string DigestCommand(const SimSettings& settings);
 bool WriteDigestFile(const std::string& path, const std::string& text);
+
+// Selects `model` through the shop of the running game, as a player who owns it would: its item
+// is made available and tapped. False when the shop has no such item.
+bool SelectModelInShop(engine::Scene& scene, const std::string& model);
 
 }  // namespace vornak::app

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     sim->add_flag("--dump-tower", o.dumpTower, "Print the generated rings of the level");
     sim->add_option("--digest", o.digestPath,
                     "Write the run's determinism digest to this file (a new player's run; nothing saved)");
+    sim->add_option("--model", o.model, "Ball model to play, chosen through the shop");
 
     auto* shot = app.add_subcommand("shot", "Render offscreen and write PNG screenshots");
     addSeed(shot);

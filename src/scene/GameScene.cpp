@@ -289,6 +289,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildRewardScreens(screens);
         BuildMapScreen(screens);
         BuildEndScreens(screens);
+        BuildShopScreens(screens);
         BuildDevScreens(screens);
         if (options.dev) BuildCreatorScreens(screens);
     }

@@ -51,6 +51,9 @@ class LevelProgressPanel;
 class LocalizationManager;
 class LeaderboardManager;
 class FrameRateLogBehaviour;
+class ShopPanel;
+class ShopInfoPanel;
+class ForceShopPanel;
 }  // namespace vornak
 
 namespace vornak::scene {
@@ -114,6 +117,14 @@ struct GameSceneObjects {
     LocalizationManager* localization = nullptr;
     LeaderboardManager* leaderboard = nullptr;
     FrameRateLogBehaviour* frameRateLog = nullptr;
+    // The shop (scene/ui/ShopScreens.cpp): its panel, the start screen's object holding both
+    // shop buttons, and the start screen's crystal counter and its icon.
+    ShopPanel* shopPanel = nullptr;
+    ShopInfoPanel* shopInfoPanel = nullptr;
+    ForceShopPanel* forceShopPanel = nullptr;
+    engine::GameObject* shopButton = nullptr;
+    engine::GameObject* crystalText = nullptr;
+    engine::GameObject* crystalsIcon = nullptr;
     // What the camera target and the generator follow.
     engine::GameObject* ball = nullptr;
     engine::GameObject* finishCamera = nullptr;

@@ -48,6 +48,8 @@ struct State {
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
     bool writeFailing = false;  // so a dead disk gives one warning, not one per Set
+    int transactionDepth = 0;
+    bool inSqlTransaction = false;
 
     // A normal exit without Close still folds the log into the file, leaving one file behind.
     ~State() {
@@ -259,6 +261,8 @@ void CloseDb() {
     s.db = nullptr;
     s.path.clear();
     s.writeFailing = false;
+    // Closing inside a transaction drops its writes from the file, as a kill would.
+    s.inSqlTransaction = false;
 }
 
 // Opens the file for writing and makes sure the table and our marks are there. The marks and
@@ -496,6 +500,31 @@ void Store::DeleteAll() {
     State& s = S();
     s.values.clear();
     if (s.db) Step(s.removeAll, "*");
+}
+
+Store::Transaction::Transaction() {
+    State& s = S();
+    if (s.transactionDepth++ > 0 || !s.db) return;
+    s.inSqlTransaction = Exec(s.db, "BEGIN IMMEDIATE");
+    if (!s.inSqlTransaction)
+        Log::Warningf("Store: cannot start a transaction on {} ({}); the writes go one by one", s.path,
+                      sqlite3_errmsg(s.db));
+}
+
+Store::Transaction::~Transaction() {
+    State& s = S();
+    if (--s.transactionDepth > 0 || !s.inSqlTransaction) return;
+    s.inSqlTransaction = false;
+    if (!s.db) return;
+    if (!Exec(s.db, "COMMIT")) {
+        Log::Warningf("Store: committing to {} failed ({}); those values are kept in memory only", s.path,
+                      sqlite3_errmsg(s.db));
+        Exec(s.db, "ROLLBACK");
+    }
+}
+
+int Store::TransactionDepth() {
+    return S().transactionDepth;
 }
 
 void Store::Save() {

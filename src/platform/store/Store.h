@@ -35,6 +35,19 @@ public:
     static void DeleteAll();
     // Flushes anything pending to disk.
     static void Save();
+
+    // Writes made while a transaction is open reach the file together or not at all: a process
+    // killed half-way leaves the file as it was before the first of them. Transactions nest;
+    // the outermost one commits when it ends. Reads see the new values at once.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+    // How many transactions are open (0 outside any).
+    static int TransactionDepth();
 };
 
 }  // namespace vornak::engine

@@ -34,6 +34,9 @@ void BuildRewardScreens(ScreenContext& ctx);
 void BuildMapScreen(ScreenContext& ctx);
 // The end of a run: death and revival, the level-complete flash, the level-passed screens.
 void BuildEndScreens(ScreenContext& ctx);
+// The shop, its info panel and the forced shop offer; the start screen's shop buttons and
+// crystal counter. After the end screens, so the offer lies over the level-passed screens.
+void BuildShopScreens(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).
 void BuildDevScreens(ScreenContext& ctx);
 // The skin creator and the skin persistence (developer runs only).

@@ -332,12 +332,15 @@ void BuildStartScreens(ScreenContext& ctx) {
     };
     const engine::UIButtonStyle roundWhite = RoundStyle(white, dark);
     const engine::UIButtonStyle roundAccent = RoundStyle(accent, dark);
-    // The shop is not built yet: its buttons are there, and inert.
+    // Both shop buttons live in one object, so an experiment can take the shop away whole; the
+    // shop's own screens wire them.
+    Transform* shopButton = ui.Rect("Shop Button", c, UIPlace::Fill())->GetTransform();
+    o.shopButton = shopButton->GetGameObject();
     start->OldShopButton =
-        RoundButton(ui, "Old Shop Button", c, slot(0), "\u25C6", "shop", "Shop", roundWhite, {})
+        RoundButton(ui, "Old Shop Button", shopButton, slot(0), "\u25C6", "shop", "Shop", roundWhite, {})
             ->GetGameObject();
     start->NewShopButton =
-        RoundButton(ui, "New Shop Button", c, slot(0), "\u25C6", "shop", "Shop", roundAccent, {})
+        RoundButton(ui, "New Shop Button", shopButton, slot(0), "\u25C6", "shop", "Shop", roundAccent, {})
             ->GetGameObject();
     auto openSpree = [startRef] { engine::PanelManager::Open<WinningSpreePanel>(startRef.Get()); };
     start->OldWinningSpreeBtn = RoundButton(ui, "Old Winning Spree Button", oldUI->GetTransform(), slot(1),

@@ -464,3 +464,48 @@ TEST_F(StoreTest, KillDuringWritesLosesNothingThatWasConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two writes in a child, killed after `writes` of them; what the file holds afterwards.
+void KillInsideTransaction(const std::string& file, int writes, bool commitFirst) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!Store::Open(file)) _exit(3);
+        Store::SetInt("Owned", 0);
+        Store::SetInt("Balance", 200);
+        {
+            Store::Transaction purchase;
+            {
+                Store::Transaction nested;  // only the outermost one commits
+                if (writes >= 1) Store::SetInt("Owned", 1);
+            }
+            if (writes >= 2) Store::SetInt("Balance", 0);
+            if (!commitFirst) raise(SIGKILL);
+        }
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+}  // namespace
+
+TEST_F(StoreTest, TransactionReachesTheFileWholeOrNotAtAll) {
+    for (int writes : {1, 2}) {
+        KillInsideTransaction(file, writes, false);
+        ASSERT_TRUE(Store::Open(file));
+        EXPECT_EQ(Store::GetInt("Owned", -1), 0) << writes;
+        EXPECT_EQ(Store::GetInt("Balance", -1), 200) << writes;
+        Store::Close();
+        Store::DeleteAll();
+    }
+    KillInsideTransaction(file, 2, true);
+    ASSERT_TRUE(Store::Open(file));
+    EXPECT_EQ(Store::GetInt("Owned", -1), 1);
+    EXPECT_EQ(Store::GetInt("Balance", -1), 0);
+    EXPECT_EQ(Store::TransactionDepth(), 0);
+}

@@ -1,0 +1,111 @@
+#include "shop/ShopPanel.h"
+
+#include <string>
+
+#include "core/DiamondsManager.h"
+#include "experiments/AdsManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Text.h"
+#include "shop/ShopItemsPanels.h"
+#include "skins/ModelSelectorBehaviour.h"
+
+namespace vornak {
+
+using engine::Store;
+
+bool ShopPanel::SetMesh(std::string_view meshName) {
+    std::string path(MODELS_PATH);
+    path += meshName;
+    const auto mesh = engine::Resources::LoadMesh(path);
+    const engine::Prefab* prefab = mesh ? nullptr : engine::Resources::LoadTemplate(path);
+    if (!mesh && !prefab) {
+        // A model that went away (or a damaged selection) must not leave the player without a
+        // ball: the caller falls back to the default.
+        engine::Log::Warningf("Shop: no model '{}' under {}; the ball keeps its model", meshName,
+                              MODELS_PATH);
+        return false;
+    }
+    engine::GameObject* ball = Ball.Get();
+    // Where the ball stands now: with the newer level transition that is far below the start.
+    const engine::Vector3 at = LastSkin ? LastSkin->GetTransform()->Position()
+                                        : (ball ? ball->GetTransform()->Position() : engine::Vector3(0.0f));
+    if (engine::GameObject* last = LastSkin.Get()) engine::Scene::DestroyImmediate(last);
+    LastSkin.Reset();
+    if (mesh) {
+        if (ball && !ball->ActiveSelf()) {
+            ball->GetTransform()->SetPosition(at);
+            ball->SetActive(true);
+            if (ModelSelectorBehaviour* selector = modelSelectorBehaviour.Get())
+                selector->SetGenManagerAndCameraTarget(ball);
+        }
+        if (engine::MeshFilter* filter = ballMeshFilter.Get()) filter->SetSharedMesh(mesh);
+    } else {
+        Store::SetInt(meshName, 1);
+        if (ball) ball->SetActive(false);
+        engine::Scene* scene = GetScene();
+        engine::GameObject* made =
+            scene->Instantiate(*prefab, at, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        LastSkin = made;
+        if (ModelSelectorBehaviour* selector = modelSelectorBehaviour.Get())
+            selector->SetGenManagerAndCameraTarget(made);
+    }
+    ShowCrystals();
+    return true;
+}
+
+void ShopPanel::ResetSelectSkin() {
+    SetMesh(DEFAULT_MODEL);
+    Store::SetString(SELECTED_KEY, DEFAULT_MODEL);
+}
+
+std::string ShopPanel::SelectedModel() const {
+    return Store::GetString(SELECTED_KEY, DEFAULT_MODEL);
+}
+
+void ShopPanel::ShowCrystals() {
+    if (engine::Text* t = CrystalText.Get())
+        t->SetText(std::to_string(Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0)));
+}
+
+void ShopPanel::SetButtonBackgroundImagePosition(engine::Transform* pos) {
+    engine::Transform* highlight = ButtonBackgroundImage.Get();
+    if (!highlight || !pos) return;
+    highlight->SetParent(pos, false);
+    highlight->SetLocalPosition(engine::Vector3(0.0f));
+    highlight->SetAsFirstSibling();
+}
+
+void ShopPanel::OnInit() {
+    if (engine::GameObject* ball = Ball.Get())
+        ballMeshFilter = ball->GetComponentInChildren<engine::MeshFilter>(true);
+    if (engine::Scene* scene = GetScene())
+        modelSelectorBehaviour = scene->FindObjectOfType<ModelSelectorBehaviour>(true);
+    Store::SetInt(DEFAULT_MODEL, 1);
+    if (!Store::HasKey(SELECTED_KEY)) {
+        ResetSelectSkin();
+        return;
+    }
+    const std::string selected = Store::GetString(SELECTED_KEY, DEFAULT_MODEL);
+    if (!SetMesh(selected)) {
+        engine::Log::Warningf("Shop: the stored model '{}' is unknown; playing with '{}'", selected,
+                              DEFAULT_MODEL);
+        ResetSelectSkin();
+    }
+}
+
+void ShopPanel::OnOpen() {
+    engine::PanelManager::Open<CrystalShopItemsPanel>(this);
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideCrossPromo();
+    ShowCrystals();
+}
+
+void ShopPanel::OnClose() {
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowCrossPromo();
+}
+
+}  // namespace vornak
