@@ -488,6 +488,12 @@ void Store::DeleteAll() {
     if (s.db) Step(s.removeAll, "*");
 }
 
+void Store::ForEach(const std::function<void(std::string_view key, const int* i, const float* f,
+                                             const std::string* s)>& visit) {
+    for (const auto& [key, value] : S().values)
+        visit(key, std::get_if<int>(&value), std::get_if<float>(&value), std::get_if<std::string>(&value));
+}
+
 void Store::Save() {
     State& s = S();
     if (!s.db) return;
