@@ -6,7 +6,7 @@
 
 namespace vornak::app {
 
-enum class Mode { Play, Sim, Shot, Bench };
+enum class Mode { Play, Sim, Shot, Bench, Replay, Lab };
 
 struct Options {
     Mode mode = Mode::Play;
@@ -29,6 +29,22 @@ struct Options {
     std::string model;
     bool verbose = false;
     bool dev = false;  // developer tools: the skin creator opens at start
+    // Developer tools in the game's own screens (the death panel's replay saving).
+    bool dev = false;
+    // play/sim: write a replay of the run to this file.
+    std::string record;
+    // replay: the file to play back, and whether without a window.
+    std::string replayFile;
+    bool headless = false;
+    // sim: the level to play from (0: the stored one).
+    int startLevel = 0;
+    // lab: level range, skills, seeds per level and skill, output folder, worker processes.
+    int labFirst = 1, labLast = 1;
+    std::string labSkills = "1";
+    int labSeeds = 1;
+    std::string labOut = "lab";
+    int labMaxRestarts = 200;
+    int jobs = 0;  // 0: one per core
 };
 
 // Each mode returns the process exit code.
@@ -36,5 +52,7 @@ int RunPlay(const Options& o);
 int RunSim(const Options& o);
 int RunShot(const Options& o);
 int RunBench(const Options& o);
+int RunReplay(const Options& o);
+int RunLab(const Options& o);
 
 }  // namespace vornak::app

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "app/PlayRecording.h"
 #include "app/ProgramSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -34,6 +35,7 @@ int RunPlay(const Options& o) {
 
     engine::Time::Reset();
     int result = 0;
+    PlayRecording recording(o);
     {
         engine::Scene scene;
         scene::GameSceneOptions options;
@@ -44,12 +46,15 @@ int RunPlay(const Options& o) {
         options.ads = o.ads;
         options.cohort = o.cohort;
         options.dev = o.dev;
-        scene::BuildGameScene(scene, options);
+        recording.Begin(options.seed);
+        scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
         {
             // Ads show as placeholders the player watches or closes.
             engine::Scene::BuildScope build(scene);
             engine::PlaceholderAds::Install(scene);
         }
+        // In the order a replay builds them.
+        recording.Attach(scene, objects);
         engine::SdlInput input(host);
         // F1 shows the developer overlay (camera tuning), F2 the frame-rate readout.
         engine::DevOverlay overlay;
@@ -58,7 +63,12 @@ int RunPlay(const Options& o) {
         engine::MainLoop loop(host, scene);
         engine::LoopOptions loopOptions;
         loopOptions.PauseWhenUnfocused = true;
+        if (recording.Active())
+            loopOptions.BeforeStep = [&recording](long frame, double& dt) {
+                recording.BeforeStep(frame, dt);
+            };
         loop.Run(loopOptions);
+        result = recording.Finish();
     }
     host.OnFocusChanged.Remove(focusToken);
     engine::AudioDevice::Close();

@@ -9,6 +9,9 @@
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
+#include "app/Replay.h"
+#include "app/RingCounter.h"
+#include "app/RunReporter.h"
 #include "app/SimDigest.h"
 #include "app/SimRun.h"
 #include "core/DiamondsManager.h"
@@ -17,9 +20,11 @@
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
+#include "platform/host/Language.h"
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "scene/ShopModels.h"
@@ -31,66 +36,6 @@
 namespace vornak::app {
 
 using namespace vornak::engine;
-
-namespace {
-
-// Prints what the run does, and counts it.
-class SimReporter : public Behaviour {
-public:
-    SimStats* Stats = nullptr;
-    bool Print = true;
-
-    void OnEnable() override {
-        auto* gm = GameManager::Instance();
-        gm->OnGameStart.Add<&SimReporter::Started>(this);
-        auto* vm = VornakManager::Instance();
-        vm->OnDie.Add<&SimReporter::Died>(this);
-        vm->OnRevive.Add<&SimReporter::Revived>(this);
-        vm->OnFinishReached.Add<&SimReporter::Finished>(this);
-    }
-    void OnDisable() override {
-        if (auto* gm = GameManager::Instance()) gm->OnGameStart.Remove<&SimReporter::Started>(this);
-        if (auto* vm = VornakManager::Instance()) {
-            vm->OnDie.Remove<&SimReporter::Died>(this);
-            vm->OnRevive.Remove<&SimReporter::Revived>(this);
-            vm->OnFinishReached.Remove<&SimReporter::Finished>(this);
-        }
-    }
-
-private:
-    void Line(const std::string& s) const {
-        if (Print) std::printf("frame %ld: %s\n", Time::frameCount, s.c_str());
-    }
-    void Started() {
-        int level = LevelManager::Instance()->Level();
-        if (deadBefore) {
-            ++Stats->restarts;
-            Line(fmt::format("restart of level {}", level));
-        } else {
-            Line(fmt::format("level {} start", level));
-        }
-        deadBefore = false;
-    }
-    void Died(Vector3 at) {
-        ++Stats->deaths;
-        deadBefore = true;
-        Line(fmt::format("death at height {:.2f} (score {})", at.y, ScoreManager::Instance()->Score()));
-    }
-    void Revived() {
-        ++Stats->revivals;
-        deadBefore = false;
-        Line("revival");
-    }
-    void Finished() {
-        ++Stats->levelsCompleted;
-        Stats->score = ScoreManager::Instance()->Score();
-        Line(fmt::format("level {} completed (score {}, crystals {})", LevelManager::Instance()->Level(),
-                         ScoreManager::Instance()->Score(), Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0)));
-    }
-    bool deadBefore = false;
-};
-
-}  // namespace
 
 std::string DigestCommand(const SimSettings& s) {
     std::string c = "vornak";
@@ -130,6 +75,10 @@ SimStats RunGameSim(const SimSettings& s) {
     Input::Reset();
     Screen::width = 540;
     Screen::height = 960;
+    if (s.player) s.player->BeforeBuild();
+    // The store as the run found it goes into the recording before the scene reads it.
+    if (s.recorder) s.recorder->Begin();
+    const int crystalsBefore = Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0);
     // Nobody watches a sim: the frame is not prepared for drawing at all.
     RenderBackend& previousBackend = RenderBackend::Current();
     RenderBackend::SetCurrent(&RenderBackend::Headless());
@@ -140,49 +89,95 @@ SimStats RunGameSim(const SimSettings& s) {
         options.ads = s.ads;
         options.cohort = s.cohort;
         scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        RingCounter* rings = nullptr;
         {
             Scene::BuildScope build(scene);
-            auto* reporter = scene.CreateGameObject("Sim Reporter")->AddComponent<SimReporter>();
+            if (s.placeholderAds) PlaceholderAds::Install(scene);
+            auto* reporter = scene.CreateGameObject("Sim Reporter")->AddComponent<RunReporter>();
             reporter->Stats = &stats;
             reporter->Print = s.print;
-            auto* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
-            bot->Skill = s.skill;
-            bot->Seed = s.seed;
-            bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
-            bot->BuysInShop = s.model.empty();
+            reporter->Lines = s.lines;
+            if (!s.player) {
+                auto* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
+                bot->Skill = s.skill;
+                bot->Seed = s.seed;
+                bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+                bot->BuysInShop = s.model.empty();
+            }
+            if (s.levelStats) rings = scene.CreateGameObject("Ring Counter")->AddComponent<RingCounter>();
         }
+        // The first session starts at the end of the first frame, in the level set here.
+        if (s.startLevel > 0 && LevelManager::Instance()) LevelManager::Instance()->GoToLevel(s.startLevel);
+        const float frame = 1.0f / 60.0f;
         if (!s.model.empty()) {
             // The shop applies the stored model when it wakes in the first frame; the choice
             // comes after that, before the first touch.
-            scene.Step(1.0f / 60.0f);
+            const long next = Time::frameCount + 1;
+            const float dt = s.player ? s.player->BeforeFrame(next) : frame;
+            if (s.recorder) s.recorder->OnFrame(next, dt, Screen::width, Screen::height, Screen::dpi);
+            scene.Step(dt);
             ++stats.frames;
+            stats.simSeconds += dt;
             if (!SelectModelInShop(scene, s.model))
                 engine::Log::Warningf("sim: the shop could not select the model '{}'", s.model);
         }
-        const float frame = 1.0f / 60.0f;
         const long limit = s.frames > 0 ? s.frames : s.levels * 60L * 60L * 4L;
         bool dumped = false;
+        int completedLevel = 0;
         while (stats.frames < limit) {
-            scene.Step(frame);
+            const long next = Time::frameCount + 1;
+            const float dt = s.player ? s.player->BeforeFrame(next) : frame;
+            if (s.recorder) s.recorder->OnFrame(next, dt, Screen::width, Screen::height, Screen::dpi);
+            scene.Step(dt);
             ++stats.frames;
+            stats.simSeconds += dt;
             if (s.digest)
                 s.digest->Frame(scene, objects.ball ? objects.ball->GetTransform() : nullptr, stats.frames);
             if (s.dumpTower && !dumped && stats.frames == 120) {
                 PrintTower(scene);
                 dumped = true;
             }
-            if (s.levels > 0 && stats.levelsCompleted >= s.levels) break;
+            if (s.levels > 0 && stats.levelsCompleted >= s.levels) {
+                const int at = LevelManager::Instance() ? LevelManager::Instance()->Level() : 1;
+                if (completedLevel == 0) {
+                    stats.completedSeconds = stats.simSeconds;
+                    completedLevel = at;
+                    if (!s.bankRewards) break;
+                } else if (at != completedLevel || stats.simSeconds - stats.completedSeconds > 30.0) {
+                    // The level-passed screens banked the crystals and went on to the next level.
+                    break;
+                }
+            }
+            if (s.maxRestarts > 0 && stats.restarts >= s.maxRestarts) break;
         }
         stats.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
         stats.level = LevelManager::Instance() ? LevelManager::Instance()->Level() : 0;
-        stats.simSeconds = stats.frames * frame;
+        if (rings) {
+            stats.rings = rings->Rings();
+            stats.obstacles = rings->Obstacles();
+            stats.tunnelMoves = rings->TunnelMoves();
+        }
         stats.model = Store::GetString(ShopPanel::SELECTED_KEY, ShopPanel::DEFAULT_MODEL);
-        stats.crystals = Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0);
     }
     RenderBackend::SetCurrent(&previousBackend);
+    if (s.recorder) s.recorder->End();
     Input::Reset();
+    stats.crystalBalance = Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0);
+    stats.crystals = stats.crystalBalance - crystalsBefore;
     stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return stats;
+}
+
+std::string SimSummary(const SimStats& st, bool withWallTime) {
+    std::string out = fmt::format(
+        "{{\"levels_completed\":{},\"deaths\":{},\"revivals\":{},\"restarts\":{},\"score\":{},\"level\":{},"
+        "\"frames\":{},\"sim_seconds\":{:.2f}",
+        st.levelsCompleted, st.deaths, st.revivals, st.restarts, st.score, st.level, st.frames,
+        st.simSeconds);
+    out += fmt::format(",\"model\":\"{}\",\"crystals\":{}", st.model, st.crystalBalance);
+    if (withWallTime) out += fmt::format(",\"wall_seconds\":{:.3f}", st.wallSeconds);
+    out += "}";
+    return out;
 }
 
 int RunSim(const Options& o) {
@@ -209,8 +204,13 @@ int RunSim(const Options& o) {
     s.dumpTower = o.dumpTower;
     s.ads = o.ads;
     s.cohort = o.cohort;
+    s.startLevel = o.startLevel;
     if (digestRun) s.digest = &digest;
     s.model = o.model;
+    ReplayRecorder recorder;
+    if (!o.record.empty()) s.recorder = &recorder;
+    std::vector<std::string> lines;
+    s.lines = &lines;
     SimStats st = RunGameSim(s);
     if (digestRun) {
         const std::string command = DigestCommand(s);
@@ -223,11 +223,25 @@ int RunSim(const Options& o) {
     } else {
         Store::Save();
     }
-    std::printf(
-        "{\"levels_completed\":%d,\"deaths\":%d,\"revivals\":%d,\"restarts\":%d,\"score\":%d,\"level\":%d,"
-        "\"frames\":%ld,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"model\":\"%s\",\"crystals\":%d}\n",
-        st.levelsCompleted, st.deaths, st.revivals, st.restarts, st.score, st.level, st.frames, st.simSeconds,
-        st.wallSeconds, st.model.c_str(), st.crystals);
+    std::printf("%s\n", SimSummary(st, true).c_str());
+    if (!o.record.empty()) {
+        ReplayFile& file = recorder.File();
+        file.mode = "sim";
+        file.seed = s.seed;
+        file.skill = s.skill;
+        file.startLevel = s.startLevel;
+        file.ads = s.ads;
+        file.cohort = s.cohort;
+        file.model = s.model;
+        file.language = std::string(Language::Name(Language::Current()));
+        file.lines = std::move(lines);
+        file.summary = SimSummary(st, false);
+        std::string error;
+        if (!SaveReplay(file, o.record, error)) {
+            std::fprintf(stderr, "vornak: the replay was not saved: %s\n", error.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 

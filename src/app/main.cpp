@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     app.add_flag("-v,--verbose", o.verbose, "More log output");
     app.add_flag("--dev", o.dev,
                  "Developer tools: the skin creator opens at start and edited skins are stored");
+    app.add_flag("--dev", o.dev, "Developer tools in the game's screens (the death panel saves a replay)");
 
     auto addSeed = [&](CLI::App* sub) {
         sub->add_option("--seed", o.seed, "Seed of the run (same seed, same run)")
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
             },
             "Window size WxH")
         ->type_name("WxH");
+    play->add_option("--record", o.record, "Write a replay of the game to FILE when the window closes")
+        ->type_name("FILE");
 
     auto* sim = app.add_subcommand("sim", "Headless deterministic run with the bot at the finger");
     addSeed(sim);
@@ -49,6 +52,33 @@ int main(int argc, char** argv) {
     sim->add_option("--digest", o.digestPath,
                     "Write the run's determinism digest to this file (a new player's run; nothing saved)");
     sim->add_option("--model", o.model, "Ball model to play, chosen through the shop");
+    sim->add_option("--level", o.startLevel, "Play from this level (default: the stored one)")
+        ->check(CLI::Range(1, 100000));
+    sim->add_option("--record", o.record, "Write a replay of the run to FILE")->type_name("FILE");
+
+    auto* replay = app.add_subcommand("replay", "Play a recorded run back, frame for frame");
+    replay->add_option("file", o.replayFile, "The replay file (from play or sim --record)")->required();
+    replay->add_flag("--headless", o.headless, "No window: print the run's event lines and summary");
+
+    auto* lab = app.add_subcommand("lab", "The bot over a range of levels and skills: CSV and plots");
+    lab->add_option(
+           "--levels",
+           [&](CLI::results_t r) {
+               char tail = 0;
+               int n = std::sscanf(r[0].c_str(), "%d-%d%c", &o.labFirst, &o.labLast, &tail);
+               if (n == 1) o.labLast = o.labFirst;
+               return (n == 1 || n == 2) && o.labFirst >= 1 && o.labLast >= o.labFirst && o.labLast <= 100000;
+           },
+           "Levels A-B (or one level)")
+        ->type_name("A-B")
+        ->required();
+    lab->add_option("--skills", o.labSkills, "Bot skills, comma-separated, each 0 to 1 (default 1)");
+    lab->add_option("--seeds", o.labSeeds, "Seeds 1..N per level and skill (default 1)")
+        ->check(CLI::Range(1, 10000));
+    lab->add_option("--out", o.labOut, "Folder for levels.csv, difficulty.png and economy.png (default lab)");
+    lab->add_option("--max-restarts", o.labMaxRestarts, "A run gives up a level after this many restarts")
+        ->check(CLI::Range(1, 1000000));
+    lab->add_option("--jobs", o.jobs, "Runs at once (default: one per core)")->check(CLI::Range(1, 256));
 
     auto* shot = app.add_subcommand("shot", "Render offscreen and write PNG screenshots");
     addSeed(shot);
@@ -106,6 +136,10 @@ int main(int argc, char** argv) {
         o.mode = Mode::Shot;
     else if (bench->parsed())
         o.mode = Mode::Bench;
+    else if (replay->parsed())
+        o.mode = Mode::Replay;
+    else if (lab->parsed())
+        o.mode = Mode::Lab;
     else
         o.mode = Mode::Play;
 
@@ -116,6 +150,10 @@ int main(int argc, char** argv) {
             return vornak::app::RunShot(o);
         case Mode::Bench:
             return vornak::app::RunBench(o);
+        case Mode::Replay:
+            return vornak::app::RunReplay(o);
+        case Mode::Lab:
+            return vornak::app::RunLab(o);
         default:
             return vornak::app::RunPlay(o);
     }

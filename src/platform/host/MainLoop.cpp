@@ -51,6 +51,7 @@ bool MainLoop::Frame(const LoopOptions& options) {
     lastStart = start;
     const bool standStill = options.PauseWhenUnfocused && !host.Focused();
     if (standStill) dt = 0.0;
+    if (options.BeforeStep) options.BeforeStep(Time::frameCount + 1, dt);
     lastDt = dt;
     scene.Step(static_cast<float>(dt));
     ++frames;

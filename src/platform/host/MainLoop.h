@@ -30,6 +30,9 @@ struct LoopOptions {
     // While the window is not focused, frames step no time at all (the game stands still and
     // picks up where it was, without a jump, when the focus comes back).
     bool PauseWhenUnfocused = false;
+    // Called with the frame's number and length just before the scene steps it; may change the
+    // length (replays play recorded frame times; recordings take them down).
+    std::function<void(long frame, double& dt)> BeforeStep;
     // Called after each frame was drawn, before it is presented (screenshots go here).
     std::function<void(long frame)> AfterRender;
 };

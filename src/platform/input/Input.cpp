@@ -153,6 +153,37 @@ void Input::InjectMouseUp(int button) {
     Push({Queued::Kind::MouseUp, button, {}});
 }
 
+bool Input::InjectRecorded(const Queued& q) {
+    switch (q.kind) {
+        case Queued::Kind::TouchDown:
+            if (!ValidFinger(q.id)) return false;
+            fingerClaimed[static_cast<size_t>(q.id)] = true;
+            fingerLast[static_cast<size_t>(q.id)] = q.position;
+            break;
+        case Queued::Kind::TouchMove:
+            if (!ValidFinger(q.id)) return false;
+            fingerLast[static_cast<size_t>(q.id)] = q.position;
+            break;
+        case Queued::Kind::TouchUp:
+        case Queued::Kind::TouchCancel:
+            if (!ValidFinger(q.id)) return false;
+            fingerClaimed[static_cast<size_t>(q.id)] = false;
+            fingerLast[static_cast<size_t>(q.id)] = q.position;
+            break;
+        case Queued::Kind::MouseMove:
+            break;
+        case Queued::Kind::MouseDown:
+        case Queued::Kind::MouseUp:
+            if (!ValidButton(q.id)) return false;
+            mouseClaimed[static_cast<size_t>(q.id)] = q.kind == Queued::Kind::MouseDown;
+            break;
+        default:
+            return false;
+    }
+    Push(q);
+    return true;
+}
+
 void Input::CancelAll() {
     for (int f = 0; f < MAX_TOUCHES; ++f) InjectTouchCancel(f);
     for (int b = 0; b < MOUSE_BUTTONS; ++b) InjectMouseUp(b);
@@ -191,7 +222,10 @@ void Input::Update(IPressListener* listener) {
     // Listeners may feed the queue while it is applied (a bot answering a release with a new
     // press); those events wait for the next frame.
     const int n = queued;
-    for (int i = 0; i < n; ++i) Apply(queue[static_cast<size_t>(i)], listener);
+    for (int i = 0; i < n; ++i) {
+        if (inputRecorder) inputRecorder->OnInputApplied(Time::frameCount, queue[static_cast<size_t>(i)]);
+        Apply(queue[static_cast<size_t>(i)], listener);
+    }
     for (int i = n; i < queued; ++i) queue[static_cast<size_t>(i - n)] = queue[static_cast<size_t>(i)];
     queued -= n;
     warnedFull = false;

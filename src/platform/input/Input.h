@@ -48,6 +48,8 @@ struct PressChange {
     bool canceled = false;
 };
 
+class IInputRecorder;
+
 class IPressListener {
 public:
     virtual ~IPressListener() = default;
@@ -101,7 +103,8 @@ public:
     // Forgets every touch, button and queued event (tests; a new scene).
     static void Reset();
 
-private:
+    // ---- recording and replaying ----
+    // One event of the queue, as the frame applies it.
     struct Queued {
         enum class Kind : uint8_t {
             TouchDown,
@@ -116,6 +119,14 @@ private:
         int id;
         Vector2 position;
     };
+    // Sees every event the frame applies, in order, with the frame number (null: nobody).
+    static void SetRecorder(IInputRecorder* recorder) { inputRecorder = recorder; }
+    // Queues an event exactly as a recorder saw it applied (same finger id), keeping the
+    // bookkeeping of held fingers and buttons as the Inject* calls do. Returns false for an
+    // event that could not have been recorded (a finger or button out of range).
+    static bool InjectRecorded(const Queued& q);
+
+private:
     static constexpr int QUEUE_CAPACITY = 256;
     static void Push(const Queued& q);
     static void Apply(const Queued& q, IPressListener* listener);
@@ -136,6 +147,13 @@ private:
     static inline int queued = 0;
     static inline long lastUpdateFrame = -1;
     static inline bool warnedFull = false;
+    static inline IInputRecorder* inputRecorder = nullptr;
+};
+
+class IInputRecorder {
+public:
+    virtual ~IInputRecorder() = default;
+    virtual void OnInputApplied(long frame, const Input::Queued& event) = 0;
 };
 
 }  // namespace vornak::engine

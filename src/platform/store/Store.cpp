@@ -527,6 +527,13 @@ int Store::TransactionDepth() {
     return S().transactionDepth;
 }
 
+void Store::ForEach(const std::function<void(std::string_view key, const int64_t* i, const float* f,
+                                             const std::string* s)>& visit) {
+    for (const auto& [key, value] : S().values)
+        visit(key, std::get_if<int64_t>(&value), std::get_if<float>(&value),
+              std::get_if<std::string>(&value));
+}
+
 void Store::Save() {
     State& s = S();
     if (!s.db) return;

@@ -5,6 +5,7 @@
 // Until Open is called (tests, tools) the store lives in memory only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Every stored value in key order, as exactly one of the three pointers (the others null);
+    // for copying the whole store (replays start from the values a run started from).
+    static void ForEach(const std::function<void(std::string_view key, const int64_t* i, const float* f,
+                                                 const std::string* s)>& visit);
     // Flushes anything pending to disk.
     static void Save();
 
