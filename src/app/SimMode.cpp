@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
@@ -21,12 +23,24 @@
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "tower/TowerDump.h"
+#include "tower/generation/GenerationManager.h"
 
 namespace vornak::app {
 
 using namespace vornak::engine;
 
 namespace {
+
+// Resident memory of the process in MB (0 where /proc is not there).
+double ResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0.0;
+    long pages = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return ok ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+              : 0.0;
+}
 
 // Prints what the run does, and counts it.
 class SimReporter : public Behaviour {
@@ -77,6 +91,10 @@ private:
     }
     void Finished() {
         ++Stats->levelsCompleted;
+        // On standard error, so the event lines and the summary stay the same run to run; the
+        // soak reads it to see that memory stays flat over long play.
+        std::fprintf(stderr, "sim: rss %.1f MB after level %d (%d deaths)\n", ResidentMb(),
+                     Stats->levelsCompleted, Stats->deaths);
         Stats->score = ScoreManager::Instance()->Score();
         Line(fmt::format("level {} completed (score {}, crystals {})", LevelManager::Instance()->Level(),
                          ScoreManager::Instance()->Score(), Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0)));
@@ -84,11 +102,36 @@ private:
     bool deadBefore = false;
 };
 
+// The whole tower of the first level, as the run will meet it. The generator builds only a
+// stretch ahead of the ball, so a dump of the running game showed what was built so far; this
+// builds the same game apart, lets the generator go on to the finish, prints it and throws the
+// game away, so the run that follows is the same with or without the dump.
+void DumpWholeTower(const SimSettings& s) {
+    const bool memoryOnly = !Store::IsOpen();
+    {
+        Scene scene;
+        scene::GameSceneOptions options;
+        options.seed = s.seed;
+        options.ads = s.ads;
+        options.cohort = s.cohort;
+        scene::BuildGameScene(scene, options);
+        // Seen from everywhere, the level is generated to its finish in the first frames.
+        if (GenerationManager* gen = scene.FindObjectOfType<GenerationManager>()) gen->spawnDistance = 1.0e6f;
+        for (int i = 0; i < 3; ++i) scene.Step(1.0f / 60.0f);
+        PrintTower(scene);
+    }
+    Input::Reset();
+    Time::Reset();
+    // What the thrown-away game wrote must not change the run (a throw-away store only).
+    if (memoryOnly) Store::DeleteAll();
+}
+
 }  // namespace
 
 SimStats RunGameSim(const SimSettings& s) {
     SimStats stats;
     const auto wallStart = std::chrono::steady_clock::now();
+    if (s.dumpTower) DumpWholeTower(s);
     Time::Reset();
     Input::Reset();
     Screen::width = 540;
@@ -112,14 +155,9 @@ SimStats RunGameSim(const SimSettings& s) {
         }
         const float frame = 1.0f / 60.0f;
         const long limit = s.frames > 0 ? s.frames : s.levels * 60L * 60L * 4L;
-        bool dumped = false;
         while (stats.frames < limit) {
             scene.Step(frame);
             ++stats.frames;
-            if (s.dumpTower && !dumped && stats.frames == 120) {
-                PrintTower(scene);
-                dumped = true;
-            }
             if (s.levels > 0 && stats.levelsCompleted >= s.levels) break;
         }
         stats.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
@@ -132,7 +170,9 @@ SimStats RunGameSim(const SimSettings& s) {
 }
 
 int RunSim(const Options& o) {
-    if (!OpenStore(o)) return 1;
+    // A tuning run plays from a fresh game in memory and never moves the player's progress,
+    // unless a save folder was asked for.
+    if (!o.dataDir.empty()) OpenStore(o);
     SimSettings s;
     s.seed = o.seed;
     s.skill = o.skill;
@@ -144,6 +184,7 @@ int RunSim(const Options& o) {
     s.cohort = o.cohort;
     SimStats st = RunGameSim(s);
     Store::Save();
+    std::fprintf(stderr, "sim: rss %.1f MB at the end (%d deaths)\n", ResidentMb(), st.deaths);
     std::printf(
         "{\"levels_completed\":%d,\"deaths\":%d,\"revivals\":%d,\"restarts\":%d,\"score\":%d,\"level\":%d,"
         "\"frames\":%ld,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f}\n",
