@@ -20,7 +20,7 @@
 namespace vornak::app {
 
 int RunPlay(const Options& o) {
-    if (!OpenStore(o)) return 1;
+    OpenStore(o);
     engine::SdlHost host;
     engine::HostConfig config;
     config.Width = o.width;

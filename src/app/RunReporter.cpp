@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
@@ -13,6 +15,16 @@
 namespace vornak::app {
 
 using namespace vornak::engine;
+
+double ResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0.0;
+    long pages = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return ok ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+              : 0.0;
+}
 
 void RunReporter::OnEnable() {
     auto* gm = GameManager::Instance();
@@ -62,6 +74,11 @@ void RunReporter::Revived() {
 }
 
 void RunReporter::Finished() {
+    // On standard error, so the event lines and the summary stay the same run to run; the soak
+    // reads it to see that memory stays flat over long play.
+    if (Print)
+        std::fprintf(stderr, "sim: rss %.1f MB after level %d (%d deaths)\n", ResidentMb(),
+                     Stats->levelsCompleted + 1, Stats->deaths);
     ++Stats->levelsCompleted;
     Stats->score = ScoreManager::Instance()->Score();
     Line(fmt::format("level {} completed (score {}, crystals {})", LevelManager::Instance()->Level(),

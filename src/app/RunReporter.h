@@ -11,6 +11,9 @@
 
 namespace vornak::app {
 
+// Resident memory of the process in MB (0 where /proc is not there).
+double ResidentMb();
+
 class RunReporter : public engine::Behaviour {
 public:
     SimStats* Stats = nullptr;

@@ -91,6 +91,10 @@ ShotResult RunShots(const ShotSettings& s) {
             if (s.onPicture) s.onPicture(frame, path);
         };
         result.frames = loop.Run(loopOptions);
+        // SIGTERM and SIGINT reach us as a quit request: a run cut short is no success.
+        if (host.QuitRequested() && result.frames < s.frames && result.error.empty())
+            result.error = "stopped by a quit request (a signal or the window closing) after " +
+                           std::to_string(result.frames) + " of " + std::to_string(s.frames) + " frames";
     }
     engine::Input::Reset();
     host.Shutdown();
@@ -105,7 +109,7 @@ int RunShot(const Options& o) {
         return 2;
     }
     // Pictures come from a fresh game unless a save folder was asked for.
-    if (!o.dataDir.empty() && !OpenStore(o)) return 1;
+    if (!o.dataDir.empty()) OpenStore(o);
     if (!o.screen.empty()) {
         ScreenShotSettings s;
         s.screen = o.screen;

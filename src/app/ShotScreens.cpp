@@ -1,5 +1,7 @@
 #include "app/ShotScreens.h"
 
+#include <SDL2/SDL.h>
+
 #include <filesystem>
 
 #include "app/Bot.h"
@@ -411,6 +413,13 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         bool reached = false, ready = false;
         float reachedAt = 0.0f, stillSince = -1.0f;
         while (!ready && run.frame < s.frameLimit) {
+            // The frames before the picture are not drawn, so nothing else looks at the events:
+            // a SIGTERM (a quit request to SDL) would go unseen until the picture is taken.
+            if (run.frame % 30 == 0 && SDL_QuitRequested()) {
+                result.error = "stopped by a quit request (a signal or the window closing) before the '" +
+                               std::string(plan.name) + "' picture";
+                break;
+            }
             scene.Step(FRAME);
             ++run.frame;
             run.tapper.Update();
@@ -455,7 +464,7 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             };
             loop.Frame(loopOptions);
             ++run.frame;
-        } else {
+        } else if (result.error.empty()) {
             result.error = "the '" + std::string(plan.name) + "' screen did not show within " +
                            std::to_string(s.frameLimit) + " frames";
         }

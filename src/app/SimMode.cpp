@@ -32,6 +32,7 @@
 #include "shop/ShopItemsBehaviour.h"
 #include "shop/ShopPanel.h"
 #include "tower/TowerDump.h"
+#include "tower/generation/GenerationManager.h"
 
 namespace vornak::app {
 
@@ -68,9 +69,38 @@ bool SelectModelInShop(Scene& scene, const std::string& model) {
     return false;
 }
 
+namespace {
+
+// The whole tower of the first level, as the run will meet it. The generator builds only a
+// stretch ahead of the ball, so a dump of the running game showed what was built so far; this
+// builds the same game apart, lets the generator go on to the finish, prints it and throws the
+// game away, so the run that follows is the same with or without the dump.
+void DumpWholeTower(const SimSettings& s) {
+    const bool memoryOnly = !Store::IsOpen();
+    {
+        Scene scene;
+        scene::GameSceneOptions options;
+        options.seed = s.seed;
+        options.ads = s.ads;
+        options.cohort = s.cohort;
+        scene::BuildGameScene(scene, options);
+        // Seen from everywhere, the level is generated to its finish in the first frames.
+        if (GenerationManager* gen = scene.FindObjectOfType<GenerationManager>()) gen->spawnDistance = 1.0e6f;
+        for (int i = 0; i < 3; ++i) scene.Step(1.0f / 60.0f);
+        PrintTower(scene);
+    }
+    Input::Reset();
+    Time::Reset();
+    // What the thrown-away game wrote must not change the run (a throw-away store only).
+    if (memoryOnly) Store::DeleteAll();
+}
+
+}  // namespace
+
 SimStats RunGameSim(const SimSettings& s) {
     SimStats stats;
     const auto wallStart = std::chrono::steady_clock::now();
+    if (s.dumpTower) DumpWholeTower(s);
     Time::Reset();
     Input::Reset();
     Screen::width = 540;
@@ -122,7 +152,6 @@ SimStats RunGameSim(const SimSettings& s) {
                 engine::Log::Warningf("sim: the shop could not select the model '{}'", s.model);
         }
         const long limit = s.frames > 0 ? s.frames : s.levels * 60L * 60L * 4L;
-        bool dumped = false;
         int completedLevel = 0;
         while (stats.frames < limit) {
             const long next = Time::frameCount + 1;
@@ -133,10 +162,6 @@ SimStats RunGameSim(const SimSettings& s) {
             stats.simSeconds += dt;
             if (s.digest)
                 s.digest->Frame(scene, objects.ball ? objects.ball->GetTransform() : nullptr, stats.frames);
-            if (s.dumpTower && !dumped && stats.frames == 120) {
-                PrintTower(scene);
-                dumped = true;
-            }
             if (s.levels > 0 && stats.levelsCompleted >= s.levels) {
                 const int at = LevelManager::Instance() ? LevelManager::Instance()->Level() : 1;
                 if (completedLevel == 0) {
@@ -191,8 +216,10 @@ int RunSim(const Options& o) {
     if (digestRun) {
         Store::Close();
         Store::DeleteAll();
-    } else if (!OpenStore(o)) {
-        return 1;
+    } else if (!o.dataDir.empty()) {
+        // A tuning run plays from a fresh game in memory and never moves the player's progress,
+        // unless a save folder was asked for.
+        OpenStore(o);
     }
     SimDigest digest;
     SimSettings s;
@@ -223,6 +250,7 @@ int RunSim(const Options& o) {
     } else {
         Store::Save();
     }
+    std::fprintf(stderr, "sim: rss %.1f MB at the end (%d deaths)\n", ResidentMb(), st.deaths);
     std::printf("%s\n", SimSummary(st, true).c_str());
     if (!o.record.empty()) {
         ReplayFile& file = recorder.File();

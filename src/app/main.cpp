@@ -2,13 +2,18 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <type_traits>
 
+#include "app/CheckedOption.h"
 #include "app/Options.h"
 #include "app/ShotScreens.h"
+#include "app/Validators.h"
 #include "platform/host/Language.h"
 
+using vornak::app::AddChecked;
 using vornak::app::Mode;
 using vornak::app::Options;
+namespace check = vornak::app;
 
 int main(int argc, char** argv) {
     Options o;
@@ -16,87 +21,112 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("vornak ") + VORNAK_VERSION);
     app.require_subcommand(0, 1);
     app.fallthrough();
-    app.add_option("--data-dir", o.dataDir, "Where save data lives (default $XDG_DATA_HOME/vornak)");
-    app.add_option("--lang", o.lang,
-                   "Interface language by name, e.g. English, French, German (default: from the locale)");
+    app.failure_message(vornak::app::FailureLine);
+    const auto text = [](std::string& out) {
+        return [&out](const std::string& s) {
+            std::string e = check::CheckText(s);
+            if (e.empty()) out = s;
+            return e;
+        };
+    };
+    const auto whole = [](auto& out, int64_t lo, int64_t hi) {
+        return [&out, lo, hi](const std::string& s) {
+            int64_t v = 0;
+            std::string e = check::CheckWholeNumber(s, lo, hi, v);
+            if (e.empty()) out = static_cast<std::remove_reference_t<decltype(out)>>(v);
+            return e;
+        };
+    };
+    const auto skill = [&o](const std::string& s) {
+        double v = 0;
+        std::string e = check::CheckNumber(s, 0.0, 1.0, v);
+        if (e.empty()) o.skill = static_cast<float>(v);
+        return e;
+    };
+    const auto size = [&o](const std::string& s) { return check::CheckSize(s, 16, 8192, o.width, o.height); };
+    AddChecked(&app, "--data-dir", text(o.dataDir), "Where save data lives (default $XDG_DATA_HOME/vornak)",
+               "DIR");
+    AddChecked(
+        &app, "--lang",
+        [&o](const std::string& s) {
+            std::string e = check::CheckLanguage(s);
+            if (e.empty()) o.lang = s;
+            return e;
+        },
+        "Interface language by name, e.g. English, French, German (default: from the locale)", "NAME");
     app.add_option("--ads", o.ads, "Placeholder ad availability")
         ->check(CLI::IsMember({"always", "never", "random"}));
-    app.add_option("--cohort", o.cohort, "Experiment cohort name");
+    AddChecked(&app, "--cohort", text(o.cohort), "Experiment cohort name", "NAME");
     app.add_flag("-v,--verbose", o.verbose, "More log output");
     app.add_flag("--dev", o.dev,
-                 "Developer tools: the skin creator opens at start and edited skins are stored");
-    app.add_flag("--dev", o.dev, "Developer tools in the game's screens (the death panel saves a replay)");
+                 "Developer tools: the skin creator opens at start, edited skins are stored, the death "
+                 "panel saves a replay");
 
     auto addSeed = [&](CLI::App* sub) {
-        sub->add_option("--seed", o.seed, "Seed of the run (same seed, same run)")
-            ->each([&](const std::string&) { o.seedGiven = true; });
+        AddChecked(
+            sub, "--seed",
+            [&o](const std::string& s) {
+                std::string e = check::CheckSeed(s, o.seed);
+                if (e.empty()) o.seedGiven = true;
+                return e;
+            },
+            "Seed of the run (same seed, same run)", "N");
     };
     auto* play = app.add_subcommand("play", "Play in a window (the default)");
-    play->add_option(
-            "--size",
-            [&](CLI::results_t r) {
-                return std::sscanf(r[0].c_str(), "%dx%d", &o.width, &o.height) == 2 && o.width > 0 &&
-                       o.height > 0;
-            },
-            "Window size WxH")
-        ->type_name("WxH");
-    play->add_option("--record", o.record, "Write a replay of the game to FILE when the window closes")
-        ->type_name("FILE");
+    AddChecked(play, "--size", size, "Window size WxH", "WxH");
+    AddChecked(play, "--record", text(o.record), "Write a replay of the game to FILE when the window closes",
+               "FILE");
 
     auto* sim = app.add_subcommand("sim", "Headless deterministic run with the bot at the finger");
     addSeed(sim);
-    sim->add_option("--frames", o.frames, "Frames to run (1/60 s each)")->check(CLI::PositiveNumber);
-    sim->add_option("--levels", o.levels, "Levels to play")->check(CLI::PositiveNumber);
-    sim->add_option("--skill", o.skill, "Bot skill from 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+    AddChecked(sim, "--frames", whole(o.frames, 1, check::MAX_FRAMES), "Frames to run (1/60 s each)", "N");
+    AddChecked(sim, "--levels", whole(o.levels, 1, check::MAX_LEVELS), "Levels to play", "N");
+    AddChecked(sim, "--skill", skill, "Bot skill from 0 to 1", "X");
     sim->add_flag("--dump-tower", o.dumpTower, "Print the generated rings of the level");
-    sim->add_option("--digest", o.digestPath,
-                    "Write the run's determinism digest to this file (a new player's run; nothing saved)");
-    sim->add_option("--model", o.model, "Ball model to play, chosen through the shop");
-    sim->add_option("--level", o.startLevel, "Play from this level (default: the stored one)")
-        ->check(CLI::Range(1, 100000));
-    sim->add_option("--record", o.record, "Write a replay of the run to FILE")->type_name("FILE");
+    AddChecked(sim, "--digest", text(o.digestPath),
+               "Write the run's determinism digest to this file (a new player's run; nothing saved)", "FILE");
+    AddChecked(sim, "--model", text(o.model), "Ball model to play, chosen through the shop", "NAME");
+    AddChecked(sim, "--level", whole(o.startLevel, 1, 100000),
+               "Play from this level (default: the stored one)", "N");
+    AddChecked(sim, "--record", text(o.record), "Write a replay of the run to FILE", "FILE");
 
     auto* replay = app.add_subcommand("replay", "Play a recorded run back, frame for frame");
     replay->add_option("file", o.replayFile, "The replay file (from play or sim --record)")->required();
     replay->add_flag("--headless", o.headless, "No window: print the run's event lines and summary");
 
     auto* lab = app.add_subcommand("lab", "The bot over a range of levels and skills: CSV and plots");
-    lab->add_option(
-           "--levels",
-           [&](CLI::results_t r) {
-               char tail = 0;
-               int n = std::sscanf(r[0].c_str(), "%d-%d%c", &o.labFirst, &o.labLast, &tail);
-               if (n == 1) o.labLast = o.labFirst;
-               return (n == 1 || n == 2) && o.labFirst >= 1 && o.labLast >= o.labFirst && o.labLast <= 100000;
-           },
-           "Levels A-B (or one level)")
-        ->type_name("A-B")
+    AddChecked(
+        lab, "--levels",
+        [&o](const std::string& s) {
+            char tail = 0;
+            const int n = std::sscanf(s.c_str(), "%d-%d%c", &o.labFirst, &o.labLast, &tail);
+            if (n == 1) o.labLast = o.labFirst;
+            if ((n == 1 || n == 2) && o.labFirst >= 1 && o.labLast >= o.labFirst && o.labLast <= 100000)
+                return std::string();
+            return "'" + s + "' is not a range of levels A-B from 1 to 100000";
+        },
+        "Levels A-B (or one level)", "A-B")
         ->required();
     lab->add_option("--skills", o.labSkills, "Bot skills, comma-separated, each 0 to 1 (default 1)");
-    lab->add_option("--seeds", o.labSeeds, "Seeds 1..N per level and skill (default 1)")
-        ->check(CLI::Range(1, 10000));
-    lab->add_option("--out", o.labOut, "Folder for levels.csv, difficulty.png and economy.png (default lab)");
-    lab->add_option("--max-restarts", o.labMaxRestarts, "A run gives up a level after this many restarts")
-        ->check(CLI::Range(1, 1000000));
-    lab->add_option("--jobs", o.jobs, "Runs at once (default: one per core)")->check(CLI::Range(1, 256));
+    AddChecked(lab, "--seeds", whole(o.labSeeds, 1, 10000), "Seeds 1..N per level and skill (default 1)",
+               "N");
+    AddChecked(lab, "--out", text(o.labOut),
+               "Folder for levels.csv, difficulty.png and economy.png (default lab)", "DIR");
+    AddChecked(lab, "--max-restarts", whole(o.labMaxRestarts, 1, 1000000),
+               "A run gives up a level after this many restarts", "N");
+    AddChecked(lab, "--jobs", whole(o.jobs, 1, 256), "Runs at once (default: one per core)", "N");
 
     auto* shot = app.add_subcommand("shot", "Render offscreen and write PNG screenshots");
     addSeed(shot);
-    shot->add_option("--frames", o.frames, "Frames to run")->check(CLI::PositiveNumber);
-    shot->add_option("--every", o.every, "Write a picture every K frames")->check(CLI::PositiveNumber);
-    shot->add_option("--out", o.outDir, "Folder for the pictures");
-    shot->add_option("--skill", o.skill, "Bot skill from 0 to 1")->check(CLI::Range(0.0f, 1.0f));
-    shot->add_option("--screen", o.screen,
-                     "Drive the game to a named screen and write OUT/NAME.png: " +
-                         vornak::app::ScreenNameList() + ", or all for every one");
-    shot->add_option(
-            "--size",
-            [&](CLI::results_t r) {
-                return std::sscanf(r[0].c_str(), "%dx%d", &o.width, &o.height) == 2 && o.width > 0 &&
-                       o.height > 0;
-            },
-            "Picture size WxH")
-        ->type_name("WxH");
+    AddChecked(shot, "--frames", whole(o.frames, 1, check::MAX_FRAMES), "Frames to run", "N");
+    AddChecked(shot, "--every", whole(o.every, 1, check::MAX_FRAMES), "Write a picture every K frames", "K");
+    AddChecked(shot, "--out", text(o.outDir), "Folder for the pictures", "DIR");
+    AddChecked(shot, "--skill", skill, "Bot skill from 0 to 1", "X");
+    AddChecked(shot, "--screen", text(o.screen),
+               "Drive the game to a named screen and write OUT/NAME.png: " + vornak::app::ScreenNameList() +
+                   ", or all for every one",
+               "NAME");
+    AddChecked(shot, "--size", size, "Picture size WxH", "WxH");
 
     auto* bench = app.add_subcommand("bench", "Benchmarks: frame cost, generation, start-up");
 
@@ -110,25 +140,11 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
-        std::fprintf(stderr, "Run 'vornak --help' for the modes and options.\n");
         return 2;
     }
 
-    // A language the game has no name for would silently fall back to the scene's own texts.
-    if (!o.lang.empty() && !vornak::engine::Language::SetOverride(o.lang)) {
-        using vornak::engine::Language;
-        using vornak::engine::SystemLanguage;
-        std::string names;
-        for (SystemLanguage l : {SystemLanguage::English, SystemLanguage::French, SystemLanguage::German,
-                                 SystemLanguage::Spanish, SystemLanguage::Portuguese, SystemLanguage::Russian,
-                                 SystemLanguage::Japanese, SystemLanguage::ChineseSimplified}) {
-            if (!names.empty()) names += ", ";
-            names += Language::Name(l);
-        }
-        std::fprintf(stderr, "vornak: unknown language '%s'; give a language name, e.g. %s\n", o.lang.c_str(),
-                     names.c_str());
-        return 2;
-    }
+    // Checked while parsing: a language without texts would silently fall back to English.
+    if (!o.lang.empty()) vornak::engine::Language::SetOverride(o.lang);
 
     if (sim->parsed())
         o.mode = Mode::Sim;

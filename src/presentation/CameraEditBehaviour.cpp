@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
@@ -25,23 +26,28 @@ json VectorJson(const Vector3& v) {
     return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
 }
 
-// Reads a finite number into out when the member is there; false when it is there but is not one.
-bool ReadNumber(const json& j, const char* key, float& out) {
+// Reads a number within [lo, hi] into out when the member is there; false when it is there but
+// is not such a number. The bounds keep a stored record from putting the camera where no frame
+// can be drawn (a field of view of 0 or 180 degrees, a distance of 1e30).
+bool ReadNumber(const json& j, const char* key, float& out, float lo, float hi) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    if (!it->is_number()) return false;
-    const double d = it->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return false;
-    out = static_cast<float>(d);
+    float v = 0.0f;
+    if (!engine::JsonFits(*it, v) || v < lo || v > hi) return false;
+    out = v;
     return true;
 }
 
-bool ReadVector(const json& j, const char* key, Vector3& out) {
+bool ReadVector(const json& j, const char* key, Vector3& out, float limit) {
     auto it = j.find(key);
     if (it == j.end()) return true;
     if (!it->is_object()) return false;
-    return ReadNumber(*it, "x", out.x) && ReadNumber(*it, "y", out.y) && ReadNumber(*it, "z", out.z);
+    return ReadNumber(*it, "x", out.x, -limit, limit) && ReadNumber(*it, "y", out.y, -limit, limit) &&
+           ReadNumber(*it, "z", out.z, -limit, limit);
 }
+
+constexpr float MAX_OFFSET = 1000.0f;
+constexpr float MAX_ANGLE = 3600.0f;
 
 }  // namespace
 
@@ -58,9 +64,10 @@ bool CameraInfo::FromJson(const std::string& text, CameraInfo& out) {
     const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) return false;
     CameraInfo r;
-    if (!ReadVector(j, "CameraOffset", r.CameraOffset) ||
-        !ReadVector(j, "CameraRotation", r.CameraRotation) || !ReadNumber(j, "CameraFOV", r.CameraFOV) ||
-        !ReadNumber(j, "CameraDistance", r.CameraDistance))
+    if (!ReadVector(j, "CameraOffset", r.CameraOffset, MAX_OFFSET) ||
+        !ReadVector(j, "CameraRotation", r.CameraRotation, MAX_ANGLE) ||
+        !ReadNumber(j, "CameraFOV", r.CameraFOV, 1.0f, 179.0f) ||
+        !ReadNumber(j, "CameraDistance", r.CameraDistance, -MAX_OFFSET, MAX_OFFSET))
         return false;
     out = r;
     return true;

@@ -1,5 +1,8 @@
 #include "scene/BallTemplate.h"
 
+#include <cmath>
+#include <vector>
+
 #include "ball/JumpingBehaviour.h"
 #include "ball/MoveOnTopOfSegmentBehaviour.h"
 #include "ball/SegmentBreakerBehaviour.h"
@@ -18,15 +21,26 @@ using engine::Vector3;
 
 namespace {
 
+// Positions and sizes of the ball: far beyond any playable value, never near a float's end.
+constexpr float MAX_SIZE = 1000.0f;
+constexpr float MAX_SPEED = 10000.0f;
+constexpr float MAX_SECONDS = 3600.0f;
+
 void ReadVector(const nlohmann::json& j, const char* key, Vector3& out, const std::string& file) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number()) {
+    std::vector<float> v;
+    if (!engine::JsonFits(*it, v) || v.size() != 3) {
         WarnBadField(file, key);
         return;
     }
-    out = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    for (float c : v)
+        if (std::fabs(c) > MAX_SIZE) {
+            WarnOutOfRange(file, key, fmt::format("three numbers from {} to {}", -MAX_SIZE, MAX_SIZE),
+                           fmt::format("[{}, {}, {}]", out.x, out.y, out.z));
+            return;
+        }
+    out = Vector3(v[0], v[1], v[2]);
 }
 
 // Values that would make the ball unplayable are refused, keeping the built-in ones.
@@ -61,30 +75,30 @@ BallSettings BallSettings::Load(const std::string& relative) {
     const nlohmann::json& j = *doc;
     ReadVector(j, "StartPosition", s.StartPosition, relative);
     if (auto body = j.find("Rigidbody"); body != j.end() && body->is_object()) {
-        ReadField(*body, "Mass", s.Mass, relative);
-        ReadField(*body, "Drag", s.Drag, relative);
+        ReadField(*body, "Mass", s.Mass, relative, 0.0f, MAX_SIZE);
+        ReadField(*body, "Drag", s.Drag, relative, 0.0f, MAX_SIZE);
         ReadField(*body, "UseGravity", s.UseGravity, relative);
     }
     if (auto col = j.find("Colliders"); col != j.end() && col->is_object()) {
-        ReadField(*col, "SolidRadius", s.SolidRadius, relative);
+        ReadField(*col, "SolidRadius", s.SolidRadius, relative, 0.0f, MAX_SIZE);
         ReadVector(*col, "TriggerSize", s.TriggerSize, relative);
     }
-    ReadField(j, "ModelRadius", s.ModelRadius, relative);
+    ReadField(j, "ModelRadius", s.ModelRadius, relative, 0.0f, MAX_SIZE);
     if (auto c = j.find("JumpingBehaviour"); c != j.end() && c->is_object()) {
-        ReadField(*c, "MaxSpeed", s.MaxSpeed, relative);
-        ReadField(*c, "ExtraGravity", s.ExtraGravity, relative);
-        ReadField(*c, "JumpForce", s.JumpForce, relative);
+        ReadField(*c, "MaxSpeed", s.MaxSpeed, relative, 0.0f, MAX_SPEED);
+        ReadField(*c, "ExtraGravity", s.ExtraGravity, relative, -MAX_SPEED, MAX_SPEED);
+        ReadField(*c, "JumpForce", s.JumpForce, relative, 0.0f, MAX_SPEED);
         ReadField(*c, "RotateWhenJumping", s.RotateWhenJumping, relative);
         ReadField(*c, "PunchScaleWhenJumping", s.PunchScaleWhenJumping, relative);
-        ReadField(*c, "PunchScalePower", s.PunchScalePower, relative);
+        ReadField(*c, "PunchScalePower", s.PunchScalePower, relative, -MAX_SIZE, MAX_SIZE);
         ReadField(*c, "RotateLeftRightWhenJumping", s.RotateLeftRightWhenJumping, relative);
-        ReadField(*c, "minTimeBetweenJumps", s.MinTimeBetweenJumps, relative);
-        ReadField(*c, "maxModifierDecreaseTime", s.MaxModifierDecreaseTime, relative);
-        ReadField(*c, "modifierTimeDivisor", s.ModifierTimeDivisor, relative);
-        ReadField(*c, "stopModifier", s.StopModifier, relative);
+        ReadField(*c, "minTimeBetweenJumps", s.MinTimeBetweenJumps, relative, 0.0f, MAX_SECONDS);
+        ReadField(*c, "maxModifierDecreaseTime", s.MaxModifierDecreaseTime, relative, 0.0f, MAX_SECONDS);
+        ReadField(*c, "modifierTimeDivisor", s.ModifierTimeDivisor, relative, 0.0f, MAX_SIZE);
+        ReadField(*c, "stopModifier", s.StopModifier, relative, 0.0f, MAX_SIZE);
     }
     if (auto l = j.find("MoveOnTopOfSegmentBehaviour"); l != j.end() && l->is_object())
-        ReadField(*l, "SegmentOffsetY", s.SegmentOffsetY, relative);
+        ReadField(*l, "SegmentOffsetY", s.SegmentOffsetY, relative, -MAX_SIZE, MAX_SIZE);
 
     RequirePositive(s.Mass, defaults.Mass, relative, "Rigidbody.Mass");
     RequirePositive(s.SolidRadius, defaults.SolidRadius, relative, "Colliders.SolidRadius");

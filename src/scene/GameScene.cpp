@@ -2,6 +2,7 @@
 
 #include "scene/ui/Screens.h"
 
+#include <cmath>
 #include <utility>
 
 #include "ball/PerfectManager.h"
@@ -191,7 +192,9 @@ bool LoadRunData(VornakManager& vornak, CameraTargetBehaviour* cameraTarget, con
         ReadField(*it, "LockZ", cameraTarget->LockZ, file);
         std::vector<float> offset;
         ReadField(*it, "Offset", offset, file);
-        if (offset.size() == 3)
+        bool inRange = offset.size() == 3;
+        for (float c : offset) inRange = inRange && std::fabs(c) <= 1000.0f;
+        if (inRange)
             cameraTarget->Offset = Vector3(offset[0], offset[1], offset[2]);
         else if (!offset.empty())
             WarnBadField(file, "Offset");

@@ -7,6 +7,8 @@
 namespace vornak::scene {
 
 static constexpr const char* LEVELS_FILE = "levels/requirements.json";
+static constexpr int MAX_LEVEL = 1000000;
+static constexpr float MAX_HEIGHT = 100000.0f;
 
 std::vector<LevelProgressRequirement> DefaultLevelRequirements() {
     return {{1, 250.0f}, {4, 290.0f}, {8, 330.0f}, {13, 380.0f}, {20, 430.0f}, {30, 480.0f}};
@@ -26,14 +28,17 @@ void ConfigureLevels(LevelManager& levels) {
     std::vector<LevelProgressRequirement> table;
     for (const auto& r : *rows) {
         LevelProgressRequirement req;
-        if (!r.is_object() || !r.contains("FromLevel") || !r.contains("RequiredProgress") ||
-            !r["FromLevel"].is_number_integer() || !r["RequiredProgress"].is_number()) {
-            engine::Log::Warningf("Data file '{}' has a malformed level row; using the built-in table",
-                                  LEVELS_FILE);
+        // Level numbers and heights feed sums and divisions every frame: both stay far from the
+        // ends of their types.
+        if (!r.is_object() || !engine::JsonMember(r, "FromLevel", req.FromLevel) ||
+            !engine::JsonMember(r, "RequiredProgress", req.RequiredProgress) || req.FromLevel < 0 ||
+            req.FromLevel > MAX_LEVEL || req.RequiredProgress > MAX_HEIGHT) {
+            engine::Log::Warningf(
+                "Data file '{}' has a malformed level row (FromLevel a whole number from 0 to {}, "
+                "RequiredProgress a number up to {}); using the built-in table",
+                LEVELS_FILE, MAX_LEVEL, MAX_HEIGHT);
             return;
         }
-        req.FromLevel = r["FromLevel"].get<int>();
-        req.RequiredProgress = r["RequiredProgress"].get<float>();
         if (req.RequiredProgress <= 0.0f || (!table.empty() && req.FromLevel <= table.back().FromLevel)) {
             engine::Log::Warningf(
                 "Data file '{}': level rows must ascend and have positive heights; using the built-in table",

@@ -21,6 +21,16 @@ using nlohmann::json;
 
 namespace {
 
+// Bounds of the tuning values a data file may set: wide enough for any tuning, narrow enough that
+// no later sum, product or conversion to an integer can overflow.
+constexpr int MAX_LEVEL = 1000000;
+constexpr int MAX_RINGS = 1000;
+constexpr int MAX_SLICES = 32;
+constexpr float MAX_SECONDS = 3600.0f;
+constexpr float MAX_SIZE = 1000.0f;
+constexpr float MAX_DEGREES_PER_SECOND = 36000.0f;
+constexpr float MAX_CURVE_VALUE = 1.0e6f;
+
 // Keys given as (time, value) only get the slopes of a straight line through their neighbours.
 AnimationCurve Polyline(std::vector<std::pair<float, float>> points) {
     std::vector<Keyframe> keys;
@@ -50,6 +60,13 @@ bool Finite(float v) {
 
 // A curve is a list of keys (or {"keys": [...]}); a key is [time, value], [time, value, in, out]
 // or {"time", "value", "inTangent", "outTangent"}. Keys without tangents are joined by lines.
+bool CurveNumber(const json& j, float& out) {
+    float v = 0.0f;
+    if (!engine::JsonFits(j, v) || std::fabs(v) > MAX_CURVE_VALUE) return false;
+    out = v;
+    return true;
+}
+
 bool ReadCurve(const json& j, AnimationCurve& out) {
     const json* keys = &j;
     if (j.is_object()) {
@@ -65,31 +82,21 @@ bool ReadCurve(const json& j, AnimationCurve& out) {
         Keyframe key;
         bool tangents = false;
         if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
-            for (const json& n : k)
-                if (!n.is_number()) return false;
-            key.time = k[0].get<float>();
-            key.value = k[1].get<float>();
+            if (!CurveNumber(k[0], key.time) || !CurveNumber(k[1], key.value)) return false;
             if (k.size() == 4) {
-                key.inTangent = k[2].get<float>();
-                key.outTangent = k[3].get<float>();
+                if (!CurveNumber(k[2], key.inTangent) || !CurveNumber(k[3], key.outTangent)) return false;
                 tangents = true;
             }
-        } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number() &&
-                   k["value"].is_number()) {
-            key.time = k["time"].get<float>();
-            key.value = k["value"].get<float>();
+        } else if (k.is_object() && k.contains("time") && k.contains("value")) {
+            if (!CurveNumber(k["time"], key.time) || !CurveNumber(k["value"], key.value)) return false;
             if (k.contains("inTangent") || k.contains("outTangent")) {
-                if (!k.value("inTangent", json(0.0)).is_number() ||
-                    !k.value("outTangent", json(0.0)).is_number())
-                    return false;
-                key.inTangent = k.value("inTangent", 0.0f);
-                key.outTangent = k.value("outTangent", 0.0f);
+                if (k.contains("inTangent") && !CurveNumber(k["inTangent"], key.inTangent)) return false;
+                if (k.contains("outTangent") && !CurveNumber(k["outTangent"], key.outTangent)) return false;
                 tangents = true;
             }
         } else {
             return false;
         }
-        if (!Finite(key.time) || !Finite(key.value)) return false;
         anyTangents = anyTangents || tangents;
         full.push_back(key);
         points.emplace_back(key.time, key.value);
@@ -210,12 +217,13 @@ bool ReadTemplates(const json& j, const char* key, std::vector<SegmentsSettings>
         ReadField(e, "Thickness", shape.Thickness, file);
         ReadField(e, "GapDegrees", shape.GapDegrees, file);
         ReadField(e, "ArcSegments", shape.ArcSegments, file);
-        ReadField(e, "StartLevel", startLevel, file);
+        ReadField(e, "StartLevel", startLevel, file, 0, MAX_LEVEL);
         const bool sane = shape.Slices >= 1 && shape.Slices <= 32 && shape.InnerRadius >= 0.0f &&
                           shape.OuterRadius > shape.InnerRadius && shape.Thickness > 0.0f &&
                           shape.GapDegrees >= 0.0f &&
                           shape.GapDegrees < 360.0f / static_cast<float>(std::max(1, shape.Slices)) &&
-                          shape.ArcSegments >= 1 && shape.ArcSegments <= 64 && Finite(shape.OuterRadius);
+                          shape.ArcSegments >= 1 && shape.ArcSegments <= 64 &&
+                          shape.OuterRadius <= MAX_SIZE && shape.Thickness <= MAX_SIZE;
         if (!sane) {
             engine::Log::Warningf(
                 "Data file '{}': ring template '{}' of '{}' has an impossible shape; using the "
@@ -232,8 +240,8 @@ bool ReadTemplates(const json& j, const char* key, std::vector<SegmentsSettings>
             return false;
         }
         SegmentsSettings s = SettingsFor({shape}, {startLevel}, {CylinderRadiusFor(shape)}).front();
-        ReadField(e, "CylinderRadius", s.CylinderRadius, file);
-        ReadField(e, "DecalSizeY", s.DecalSizeY, file);
+        ReadField(e, "CylinderRadius", s.CylinderRadius, file, 0.0f, MAX_SIZE);
+        ReadField(e, "DecalSizeY", s.DecalSizeY, file, 0.0f, MAX_SIZE);
         list.push_back(std::move(s));
     }
     out = std::move(list);
@@ -279,18 +287,19 @@ bool LoadDifficultyData(DifficultyManager& d, const std::string& file) {
     ReadField(j, "PowerupEnabled", d.PowerupEnabled, file);
     ReadField(j, "UseEasierFirstLevel", d.UseEasierFirstLevel, file);
     ReadField(j, "UseUpdatedProgressionCurve", d.UseUpdatedProgressionCurve, file);
-    ReadField(j, "PowerupChance", d.PowerupChance, file);
+    ReadField(j, "PowerupChance", d.PowerupChance, file, 0.0f, 1.0f);
     ReadField(j, "UseNewProgressionCurve", d.UseNewProgressionCurve, file);
-    ReadField(j, "MinCoyoteTime", d.MinCoyoteTime, file);
-    ReadField(j, "MaxCoyoteTime", d.MaxCoyoteTime, file);
-    ReadField(j, "CoyoteTimeIncreaseTime", d.CoyoteTimeIncreaseTime, file);
-    ReadField(j, "RewardLevelPeriod", d.RewardLevelPeriod, file);
-    ReadField(j, "NumberOfPlatformsInBetweenObstacles", d.NumberOfPlatformsInBetweenObstacles, file);
-    ReadField(j, "MinimumGapBetweenLaneChange", d.MinimumGapBetweenLaneChange, file);
-    ReadField(j, "StartNumberOfTunnels", d.StartNumberOfTunnels, file);
-    ReadField(j, "EndNumberOfNumberOfTunnels", d.EndNumberOfNumberOfTunnels, file);
+    ReadField(j, "MinCoyoteTime", d.MinCoyoteTime, file, 0.0f, MAX_SECONDS);
+    ReadField(j, "MaxCoyoteTime", d.MaxCoyoteTime, file, 0.0f, MAX_SECONDS);
+    ReadField(j, "CoyoteTimeIncreaseTime", d.CoyoteTimeIncreaseTime, file, 0.0f, MAX_SECONDS);
+    ReadField(j, "RewardLevelPeriod", d.RewardLevelPeriod, file, 1, MAX_LEVEL);
+    ReadField(j, "NumberOfPlatformsInBetweenObstacles", d.NumberOfPlatformsInBetweenObstacles, file, 0,
+              MAX_RINGS);
+    ReadField(j, "MinimumGapBetweenLaneChange", d.MinimumGapBetweenLaneChange, file, 0, MAX_RINGS);
+    ReadField(j, "StartNumberOfTunnels", d.StartNumberOfTunnels, file, 0, MAX_SLICES);
+    ReadField(j, "EndNumberOfNumberOfTunnels", d.EndNumberOfNumberOfTunnels, file, 0, MAX_SLICES);
     int stopLevel = d.LevelWhenDifficultyStopsIncreasing;
-    ReadField(j, "LevelWhenDifficultyStopsIncreasing", stopLevel, file);
+    ReadField(j, "LevelWhenDifficultyStopsIncreasing", stopLevel, file, -MAX_LEVEL, MAX_LEVEL);
     if (stopLevel == 0)
         engine::Log::Warningf(
             "Data file '{}': 'LevelWhenDifficultyStopsIncreasing' must not be 0; keeping {}", file,
@@ -313,8 +322,9 @@ bool LoadSegmentsData(SegmentsManager& s, const std::string& file) {
     }
     const json& j = *data;
     ReadField(j, "IsTransparent", s.IsTransparent, file);
-    ReadField(j, "RotationSpeed", TowerLook::Get().RotationSpeed, file);
-    ReadField(j, "RotationDelay", TowerLook::Get().RotationDelay, file);
+    ReadField(j, "RotationSpeed", TowerLook::Get().RotationSpeed, file, -MAX_DEGREES_PER_SECOND,
+              MAX_DEGREES_PER_SECOND);
+    ReadField(j, "RotationDelay", TowerLook::Get().RotationDelay, file, 0.0f, MAX_SECONDS);
     ReadCurves(j, "ScaleCurvces", s.ScaleCurvces, file);
 
     // Names must be unique over all three lists (the new list repeats the classic templates by
@@ -341,7 +351,7 @@ bool LoadGenerationData(GenerationManager& g, const std::string& file) {
     }
     const json& j = *data;
     float spawn = g.spawnDistance;
-    ReadField(j, "spawnDistance", spawn, file);
+    ReadField(j, "spawnDistance", spawn, file, 0.0f, 1000.0f);
     if (spawn > 0.0f && Finite(spawn))
         g.spawnDistance = spawn;
     else

@@ -1,13 +1,18 @@
 #include "skins/Skin.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace vornak {
+
+// Far above any HDR colour a skin uses, far below where blending two of them overflows.
+static constexpr float MAX_CHANNEL = 1.0e6f;
 
 using engine::Color;
 using engine::Gradient;
@@ -147,8 +152,8 @@ bool ColorFromJson(const json& j, Color& out) {
     const char* names[4] = {"r", "g", "b", "a"};
     for (int i = 0; i < 4; ++i) {
         auto it = j.find(names[i]);
-        if (it == j.end() || !it->is_number()) return false;
-        c[i] = it->get<float>();
+        // Colours may be HDR, but a float's end would turn into infinities when blended.
+        if (it == j.end() || !engine::JsonFits(*it, c[i]) || std::fabs(c[i]) > MAX_CHANNEL) return false;
     }
     out = c;
     return true;
@@ -174,23 +179,24 @@ bool GradientFromJson(const json& j, Gradient& out) {
     std::vector<engine::GradientColorKey> colors;
     for (const json& k : *colorKeys) {
         engine::GradientColorKey key;
-        if (!k.is_object() || !k.contains("time") || !k["time"].is_number() || !k.contains("color") ||
+        if (!k.is_object() || !engine::JsonMember(k, "time", key.time) || !k.contains("color") ||
             !ColorFromJson(k["color"], key.color))
             return false;
-        key.time = k["time"].get<float>();
         colors.push_back(key);
     }
     std::vector<engine::GradientAlphaKey> alphas;
     for (const json& k : *alphaKeys) {
-        if (!k.is_object() || !k.contains("time") || !k["time"].is_number() || !k.contains("alpha") ||
-            !k["alpha"].is_number())
+        engine::GradientAlphaKey key{};
+        if (!engine::JsonMember(k, "alpha", key.alpha) || !engine::JsonMember(k, "time", key.time) ||
+            std::fabs(key.alpha) > MAX_CHANNEL)
             return false;
-        alphas.push_back({k["alpha"].get<float>(), k["time"].get<float>()});
+        alphas.push_back(key);
     }
     engine::GradientMode mode = engine::GradientMode::Blend;
     if (auto m = j.find("mode"); m != j.end()) {
-        if (!m->is_number_integer()) return false;
-        mode = m->get<int>() == 1 ? engine::GradientMode::Fixed : engine::GradientMode::Blend;
+        int64_t v = 0;
+        if (!m->is_number_integer() || !engine::JsonFits(*m, v)) return false;
+        mode = v == 1 ? engine::GradientMode::Fixed : engine::GradientMode::Blend;
     }
     out.SetKeys(std::move(colors), std::move(alphas));
     out.Mode = mode;
@@ -204,10 +210,9 @@ json RoleToJson(SkinColorType t) {
 
 bool RoleFromJson(const json& record, SkinColorType& out) {
     auto it = record.find("SkinColorType");
-    if (it == record.end() || !it->is_number_integer()) return false;
-    int64_t v = it->get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-    out = static_cast<SkinColorType>(static_cast<int32_t>(v));
+    int32_t v = 0;
+    if (it == record.end() || !it->is_number_integer() || !engine::JsonFits(*it, v)) return false;
+    out = static_cast<SkinColorType>(v);
     return true;
 }
 
@@ -274,7 +279,7 @@ json Skin::ToJson() const {
 }
 
 std::string Skin::ToJsonText() const {
-    return ToJson().dump();
+    return engine::JsonDumpSafe(ToJson());
 }
 
 bool Skin::OverwriteFromJson(std::string_view text) {

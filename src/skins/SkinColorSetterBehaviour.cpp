@@ -118,6 +118,9 @@ std::shared_ptr<Material> SkinColorSetterBehaviour::GetMaterial(
     std::string_view materialKey, const std::shared_ptr<Material>& materialBase) {
     if (!materialBase) return nullptr;
     if (baseMaterialId.empty()) baseMaterialId = std::to_string(materialBase->GetInstanceID());
+    // After the cache is emptied the base is the copy made last time; naming the next copy after
+    // it would add the key to the name at every session, and names grew without end over long play.
+    if (baseMaterialName.empty()) baseMaterialName = materialBase->Name;
     if (!IsActive) baseMaterialId = InstanceIdText(GetGameObject()->Id());
     // One buffer for the keys, so repainting at every step of a blend builds no new strings.
     keyBuffer.assign(baseMaterialId);
@@ -130,7 +133,7 @@ std::shared_ptr<Material> SkinColorSetterBehaviour::GetMaterial(
             return it->second;
     }
     auto copy = Material::Copy(*materialBase);
-    copy->Name = materialBase->Name + " " + keyBuffer;
+    copy->Name = baseMaterialName + " " + keyBuffer;
     if (cache) (*cache)[keyBuffer] = copy;
     return copy;
 }

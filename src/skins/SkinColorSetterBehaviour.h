@@ -83,6 +83,7 @@ public:
     bool IsActive = true;
     // Prefix of this setter's material keys, fixed at the first material request.
     std::string baseMaterialId;
+    std::string baseMaterialName;
     SkinChangeType skinChangeType = SkinChangeType::Lerp;
 
     // Creation hook: finds the targets and subscribes for the component's life.

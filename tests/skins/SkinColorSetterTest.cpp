@@ -161,6 +161,13 @@ TEST_F(SkinColorSetterTest, SettersShareMaterialCopiesByBaseAndRole) {
     skins->SharedMaterialsDictionary.clear();
     first->ChangeSkin(skins->ActiveSkin());
     EXPECT_NE(first->targetMesh->SharedMaterial(), m1);
+    // ... and every session's copy is named as the first was: the names used to take the key once
+    // more at every session, so each copy was larger than the last over long play.
+    for (int session = 0; session < 50; ++session) {
+        skins->SharedMaterialsDictionary.clear();
+        first->ChangeSkin(skins->ActiveSkin());
+    }
+    EXPECT_EQ(first->targetMesh->SharedMaterial()->Name, "Slice " + key);
 }
 
 TEST_F(SkinColorSetterTest, CameraBackgroundsTrailsAndParticlesTakeTheirRoles) {

@@ -129,6 +129,55 @@ TEST_F(TowerDataTest, BadFieldsAndShapesAreRefusedOneByOne) {
     EXPECT_EQ(segments->Segments[0].Segment.Name, "Nine");
 }
 
+// Values beyond the range of their field's type used to be converted anyway (float to int, double
+// to float): undefined behaviour, then nonsense tuning taken without a word.
+TEST_F(TowerDataTest, ValuesOutOfRangeKeepTheBuiltInValueWithAWarningNamingTheField) {
+    Build();
+    scene::ApplyDefaultDifficulty(*difficulty);
+    scene::ApplyDefaultSegments(*segments);
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case difficultyCases[] = {
+        {R"({"RewardLevelPeriod": 1e10})", "RewardLevelPeriod"},
+        {R"({"StartNumberOfTunnels": 1e10})", "StartNumberOfTunnels"},
+        {R"({"NumberOfPlatformsInBetweenObstacles": -2147483649})", "NumberOfPlatformsInBetweenObstacles"},
+        {R"({"PowerupChance": 1e39})", "PowerupChance"},
+        {R"({"MaxCoyoteTime": -1e308})", "MaxCoyoteTime"},
+        {R"({"LevelWhenDifficultyStopsIncreasing": 4.5})", "LevelWhenDifficultyStopsIncreasing"},
+        {R"({"Curves": [[[0, 1e39], [1, 2]]]})", "Curves"},
+    };
+    for (const Case& c : difficultyCases) {
+        SCOPED_TRACE(c.text);
+        Log::ClearRecent();
+        ASSERT_TRUE(scene::LoadDifficultyData(*difficulty, Write("difficulty.json", c.text)));
+        EXPECT_EQ(difficulty->RewardLevelPeriod, 5);
+        EXPECT_EQ(difficulty->StartNumberOfTunnels, 2);
+        EXPECT_EQ(difficulty->NumberOfPlatformsInBetweenObstacles, 2);
+        EXPECT_FLOAT_EQ(difficulty->PowerupChance, 0.04f);
+        EXPECT_EQ(difficulty->LevelWhenDifficultyStopsIncreasing, 10);
+        EXPECT_EQ(difficulty->Curves.size(), 3u);
+        EXPECT_TRUE(Log::RecentContains(c.field));
+        EXPECT_TRUE(Log::RecentContains("difficulty.json"));
+    }
+    const float speed = scene::TowerLook::Get().RotationSpeed;
+    for (const char* text : {R"({"RotationSpeed": -1e308})", R"({"RotationSpeed": 1e39})"}) {
+        Log::ClearRecent();
+        EXPECT_TRUE(scene::LoadSegmentsData(*segments, Write("segments.json", text)));
+        EXPECT_FLOAT_EQ(scene::TowerLook::Get().RotationSpeed, speed) << text;
+        EXPECT_TRUE(Log::RecentContains("RotationSpeed")) << text;
+    }
+    Log::ClearRecent();
+    EXPECT_FALSE(scene::LoadSegmentsData(
+        *segments, Write("segments.json", R"({"Segments": [{"Name": "A", "OuterRadius": 1e30}]})")));
+    EXPECT_EQ(segments->Segments[0].Segment.Name, "Ring Classic 8");
+    Log::ClearRecent();
+    EXPECT_FALSE(scene::LoadGenerationData(*tower.generation,
+                                           Write("generation.json", R"({"spawnDistance": 1e400})")));
+    EXPECT_TRUE(Log::RecentContains("generation.json"));
+}
+
 TEST_F(TowerDataTest, RingTemplatesAreSlicedRingsOnTheJumpPlatformLayer) {
     Build();
     const int layer = LayerMask::NameToLayer("Jump Platform");

@@ -4,6 +4,8 @@
 #include <SDL2/SDL_stdinc.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,10 +84,23 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 float ToFloat(std::string_view s) {
     try {
-        return std::stof(std::string(s));
+        const float f = std::stof(std::string(s));
+        return std::isfinite(f) ? f : 0.0f;
     } catch (...) {
         return 0.0f;
     }
+}
+
+// A queue number as a whole number in range, checked before it becomes an int: "7.99e23"
+// would overflow the conversion.
+constexpr int MAX_QUEUE = 5000;
+bool QueueNumber(std::string_view s, int& out) {
+    const std::string text(s);
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(d) || d < 0.0 || d > MAX_QUEUE) return false;
+    out = static_cast<int>(d);
+    return true;
 }
 
 }  // namespace
@@ -247,8 +262,11 @@ void Shader::Parse(std::string_view src) {
                     queue = RenderQueue::BACKGROUND;
                 else if (w[1] == "overlay")
                     queue = RenderQueue::OVERLAY;
-                else
-                    queue = static_cast<int>(ToFloat(w[1]));
+                else if (!QueueNumber(w[1], queue))
+                    Log::Warningf(
+                        "Shader \"{}\" ({}) line {}: #queue {} is not a name or a whole number from 0 "
+                        "to {}; keeping queue {}",
+                        name, path, lineNo, w[1], MAX_QUEUE, queue);
                 *target += "\n";
                 continue;
             }

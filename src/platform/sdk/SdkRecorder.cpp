@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/Store.h"
@@ -49,7 +50,7 @@ void WriteLine(const nlohmann::json& record) {
         s.warned = true;
         return;
     }
-    const std::string line = record.dump();
+    const std::string line = JsonDumpSafe(record);
     std::fputs(line.c_str(), s.file);
     std::fputc('\n', s.file);
     // Each line is flushed: a crash loses at most the event being written.

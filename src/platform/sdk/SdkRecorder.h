@@ -1,7 +1,7 @@
 #pragma once
 // Every call the game makes into the publisher and analytics SDK stand-ins is recorded: kept in
-// memory (the last MAX_RECORDS, for tests and the developer overlay) and appended as one JSON
-// object per line to analytics.jsonl in the data directory.
+// memory (the last MAX_RECORDS, for tests and the developer overlay; a few hundred kilobytes at most) and
+// appended as one JSON object per line to analytics.jsonl in the data directory.
 //
 // The file is written only where the game keeps persistent data: once the persistent store is
 // open (the program), or at a path given explicitly. Tests that keep the store in memory leave
@@ -17,7 +17,7 @@ namespace vornak::engine {
 
 class SdkRecorder {
 public:
-    static constexpr size_t MAX_RECORDS = 4096;
+    static constexpr size_t MAX_RECORDS = 512;
     static constexpr const char* FILE_NAME = "analytics.jsonl";
 
     // Adds "seq" (running number), "frame" and "time" (game time) and the SDK's name and call,

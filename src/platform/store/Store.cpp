@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -33,7 +35,12 @@ namespace fs = std::filesystem;
 
 constexpr int32_t APPLICATION_ID = 0x564F524B;  // "VORK"
 constexpr int SCHEMA_VERSION = 1;
-constexpr int BUSY_TIMEOUT_MS = 200;
+// Opening may wait a little for another process; a write in the frame may not. A write that
+// finds the file busy stays pending and is tried again at the next write, Save and Close (which
+// waits longer: nothing is drawn any more).
+constexpr int OPEN_BUSY_TIMEOUT_MS = 200;
+constexpr int WRITE_BUSY_TIMEOUT_MS = 5;
+constexpr int CLOSE_BUSY_TIMEOUT_MS = 1000;
 
 enum class ValueType : int { Int = 1, Float = 2, String = 3 };
 
@@ -46,18 +53,22 @@ struct State {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* aside = nullptr;
     std::string path;
-    bool writeFailing = false;  // so a dead disk gives one warning, not one per Set
+    // Writes that have not reached the file yet: the value to write, or nothing for a delete.
+    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    bool pendingWipe = false;
+    // Values of another type that a write is about to replace; they go to kv_aside first.
+    std::vector<std::pair<std::string, Value>> pendingAside;
+    // One warning per key while its write keeps failing; one per key read as the wrong type.
+    std::set<std::string, std::less<>> failingKeys;
+    std::set<std::string, std::less<>> wrongTypeKeys;
+    // Writes made inside a transaction wait in `pending` and land together when it ends.
     int transactionDepth = 0;
-    bool inSqlTransaction = false;
 
-    // A normal exit without Close still folds the log into the file, leaving one file behind.
-    ~State() {
-        for (sqlite3_stmt* st : {upsert, remove, removeAll}) sqlite3_finalize(st);
-        if (!db) return;
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    // A normal exit without Close still writes what is pending and folds the log into the file,
+    // leaving one file behind.
+    ~State();
 };
 
 State& S() {
@@ -117,11 +128,46 @@ struct Inspection {
     Verdict verdict = Verdict::Unavailable;
     std::string reason;
     std::map<std::string, Value, std::less<>> loaded;
+    bool cannotOpenHere = false;  // the folder, not the file, is the trouble
 };
 
 // Looks at an existing file through a read-only connection, so that a file we end up not
 // using is never written to (it is kept as it was for whoever wants to look at it).
+// SQLite cannot open a WAL file, not even to read, where it may not create the file's index
+// (-shm) beside it: a read-only folder. It can still read the file as immutable, which sees what
+// the last checkpoint folded in (every clean exit folds in everything).
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* HEX = "0123456789abcdef";
+            uri += '%';
+            uri += HEX[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += HEX[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool CannotOpenHere(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+}
+
+Inspection InspectWith(const std::string& path, bool immutable);
+
 Inspection Inspect(const std::string& path) {
+    Inspection r = InspectWith(path, false);
+    if (r.verdict == Verdict::Unavailable && r.cannotOpenHere) {
+        Inspection ro = InspectWith(path, true);
+        if (ro.verdict == Verdict::Ours) return ro;
+    }
+    return r;
+}
+
+Inspection InspectWith(const std::string& path, bool immutable) {
     Inspection r;
     std::error_code ec;
     const auto status = fs::status(path, ec);
@@ -139,7 +185,9 @@ Inspection Inspect(const std::string& path) {
     }
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = immutable ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     auto finish = [&](Verdict v, std::string reason) {
         sqlite3_close(db);
         r.verdict = v;
@@ -148,10 +196,11 @@ Inspection Inspect(const std::string& path) {
     };
     auto failure = [&](int code) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        r.cannotOpenHere = CannotOpenHere(code) || (db && CannotOpenHere(sqlite3_extended_errcode(db)));
         return finish(IsDamage(code) ? Verdict::NotOurs : Verdict::Unavailable, msg);
     };
     if (rc != SQLITE_OK) return failure(rc);
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(db, OPEN_BUSY_TIMEOUT_MS);
 
     int64_t appId = 0, tables = 0;
     if (!QueryInt(db, "PRAGMA application_id", appId, rc)) return failure(rc);
@@ -257,12 +306,14 @@ void CloseDb() {
     Finalize(s.upsert);
     Finalize(s.remove);
     Finalize(s.removeAll);
+    Finalize(s.aside);
     if (s.db) sqlite3_close(s.db);
     s.db = nullptr;
     s.path.clear();
-    s.writeFailing = false;
-    // Closing inside a transaction drops its writes from the file, as a kill would.
-    s.inSqlTransaction = false;
+    s.pending.clear();
+    s.pendingWipe = false;
+    s.pendingAside.clear();
+    s.failingKeys.clear();
 }
 
 // Opens the file for writing and makes sure the table and our marks are there. The marks and
@@ -278,7 +329,7 @@ bool OpenForWriting(const std::string& path, bool create) {
         return false;
     };
     if (rc != SQLITE_OK) return fail("open");
-    sqlite3_busy_timeout(s.db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(s.db, WRITE_BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(s.db, 1);
 
     sqlite3_stmt* st = nullptr;
@@ -307,6 +358,12 @@ bool OpenForWriting(const std::string& path, bool create) {
             return fail("create");
         }
     }
+    // Values that were read as the wrong type and then replaced: kept for whoever looks, never
+    // read back by the game. Files from before this table get it on their next open.
+    if (!Exec(s.db,
+              "CREATE TABLE IF NOT EXISTS kv_aside(key TEXT NOT NULL, type INTEGER NOT NULL, ival INTEGER,"
+              " fval REAL, sval TEXT, at INTEGER)"))
+        return fail("create");
 
     if (sqlite3_prepare_v3(
             s.db, "INSERT OR REPLACE INTO kv(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)", -1,
@@ -314,32 +371,23 @@ bool OpenForWriting(const std::string& path, bool create) {
         sqlite3_prepare_v3(s.db, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &s.remove,
                            nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(s.db, "DELETE FROM kv", -1, SQLITE_PREPARE_PERSISTENT, &s.removeAll, nullptr) !=
-            SQLITE_OK)
+            SQLITE_OK ||
+        sqlite3_prepare_v3(
+            s.db, "INSERT INTO kv_aside(key, type, ival, fval, sval, at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)", -1,
+            SQLITE_PREPARE_PERSISTENT, &s.aside, nullptr) != SQLITE_OK)
         return fail("prepare");
     s.path = path;
     return true;
 }
 
-void Step(sqlite3_stmt* st, std::string_view key) {
-    State& s = S();
+int Step(sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc == SQLITE_DONE) {
-        s.writeFailing = false;
-        return;
-    }
-    if (!s.writeFailing)
-        Log::Warningf("Store: writing \"{}\" to {} failed ({}); the value is kept in memory only", key,
-                      s.path, sqlite3_errstr(rc));
-    s.writeFailing = true;
+    return rc;
 }
 
-void WriteThrough(std::string_view key, const Value& v) {
-    State& s = S();
-    if (!s.db) return;
-    sqlite3_stmt* st = s.upsert;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+void BindValue(sqlite3_stmt* st, const Value& v) {
     if (const int64_t* i = std::get_if<int64_t>(&v)) {
         sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Int));
         sqlite3_bind_int64(st, 3, *i);
@@ -353,7 +401,102 @@ void WriteThrough(std::string_view key, const Value& v) {
         sqlite3_bind_int(st, 2, static_cast<int>(ValueType::String));
         sqlite3_bind_text(st, 5, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
     }
-    Step(st, key);
+}
+
+// Errors that say the file cannot take any write right now (as opposed to one bad value):
+// trying the other pending keys would only wait again.
+bool BlocksEveryWrite(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL ||
+           primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
+}
+
+void WarnFailed(const std::string& key, int rc) {
+    State& s = S();
+    if (!s.failingKeys.insert(key).second) return;
+    Log::Warningf(
+        "Store: writing \"{}\" to {} failed ({}); the value is kept in memory and written as soon as the "
+        "file takes it",
+        key, s.path, sqlite3_errstr(rc));
+}
+
+// Writes everything pending, oldest kind first (set-aside values, a wipe, then the keys). What
+// fails stays pending. Returns false when something is still pending.
+bool Flush() {
+    State& s = S();
+    if (!s.db) return true;
+    while (!s.pendingAside.empty()) {
+        const auto& [key, value] = s.pendingAside.front();
+        sqlite3_bind_text(s.aside, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        BindValue(s.aside, value);
+        sqlite3_bind_int64(s.aside, 6, static_cast<int64_t>(std::time(nullptr)));
+        const int rc = Step(s.aside);
+        if (rc != SQLITE_DONE) {
+            WarnFailed(key, rc);
+            return false;
+        }
+        s.pendingAside.erase(s.pendingAside.begin());
+    }
+    if (s.pendingWipe) {
+        const int rc = Step(s.removeAll);
+        if (rc != SQLITE_DONE) {
+            WarnFailed("*", rc);
+            return false;
+        }
+        s.pendingWipe = false;
+        s.failingKeys.erase("*");
+    }
+    for (auto it = s.pending.begin(); it != s.pending.end();) {
+        const std::string& key = it->first;
+        sqlite3_stmt* st = it->second ? s.upsert : s.remove;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (it->second) BindValue(st, *it->second);
+        const int rc = Step(st);
+        if (rc != SQLITE_DONE) {
+            WarnFailed(key, rc);
+            if (BlocksEveryWrite(rc)) return false;
+            ++it;
+            continue;
+        }
+        if (auto f = s.failingKeys.find(key); f != s.failingKeys.end()) {
+            Log::Infof("Store: \"{}\" is written to {} now", key, s.path);
+            s.failingKeys.erase(f);
+        }
+        it = s.pending.erase(it);
+    }
+    return s.pending.empty();
+}
+
+void Queue(std::string_view key, std::optional<Value> v) {
+    State& s = S();
+    if (!s.db) return;
+    auto it = s.pending.find(key);
+    if (it != s.pending.end())
+        it->second = std::move(v);
+    else
+        s.pending.emplace(std::string(key), std::move(v));
+    if (s.transactionDepth == 0) Flush();
+}
+
+// Everything pending in one SQL transaction: all of it reaches the file, or none of it and it
+// all stays pending for the next try.
+bool FlushTogether() {
+    State& s = S();
+    if (!s.db) return true;
+    if (!Exec(s.db, "BEGIN IMMEDIATE")) {
+        Log::Warningf("Store: {} is busy ({}); the values are written when it takes them", s.path,
+                      sqlite3_errmsg(s.db));
+        return false;
+    }
+    const auto pending = s.pending;
+    const auto aside = s.pendingAside;
+    const bool wipe = s.pendingWipe;
+    if (Flush() && Exec(s.db, "COMMIT")) return true;
+    Exec(s.db, "ROLLBACK");
+    s.pending = pending;
+    s.pendingAside = aside;
+    s.pendingWipe = wipe;
+    return false;
 }
 
 bool SameValue(const Value& a, const Value& b) {
@@ -362,17 +505,52 @@ bool SameValue(const Value& a, const Value& b) {
     return a == b;
 }
 
+const char* TypeName(const Value& v) {
+    return std::holds_alternative<int64_t>(v) ? "a whole number"
+           : std::holds_alternative<float>(v) ? "a number"
+                                              : "a text";
+}
+
 template <typename T>
 void Set(std::string_view key, T&& value) {
     State& s = S();
     auto it = s.values.find(key);
     if (it != s.values.end()) {
         if (SameValue(it->second, Value{value})) return;  // games set the same value every frame
+        // A value of another type was not what the reader wanted, but it may be the only copy of
+        // the player's progress: it goes aside, never just under.
+        if (it->second.index() != Value{value}.index() && s.db)
+            s.pendingAside.emplace_back(std::string(key), it->second);
         it->second = std::forward<T>(value);
     } else {
         it = s.values.emplace(std::string(key), std::forward<T>(value)).first;
     }
-    WriteThrough(key, it->second);
+    Queue(key, it->second);
+}
+
+template <typename T>
+const T* Get(std::string_view key, const char* wanted) {
+    State& s = S();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return nullptr;
+    const T* v = std::get_if<T>(&it->second);
+    if (!v && s.wrongTypeKeys.emplace(key).second)
+        Log::Warningf(
+            "Store: \"{}\" holds {}, not {}; using the default (the stored value is kept aside, not "
+            "overwritten)",
+            key, TypeName(it->second), wanted);
+    return v;
+}
+
+State::~State() {
+    if (db) {
+        sqlite3_busy_timeout(db, CLOSE_BUSY_TIMEOUT_MS);
+        Flush();
+    }
+    for (sqlite3_stmt* st : {upsert, remove, removeAll, aside}) sqlite3_finalize(st);
+    if (!db) return;
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 }  // namespace
@@ -414,7 +592,19 @@ bool Store::Open(const std::string& filePath) {
             break;
         }
     }
-    if (!OpenForWriting(filePath, create)) return false;
+    s.wrongTypeKeys.clear();
+    if (!OpenForWriting(filePath, create)) {
+        // A file we can read but not write (a read-only folder or medium) still holds the
+        // player's progress: play with it, and keep changes in memory.
+        if (in.verdict == Verdict::Ours) {
+            s.values = std::move(in.loaded);
+            Log::Warningf(
+                "Store: {} can be read but not written; its values are used and changes are kept "
+                "in memory only",
+                filePath);
+        }
+        return false;
+    }
     // The file is the truth from here on; whatever was set in memory before belonged to no file.
     s.values = std::move(in.loaded);
     return true;
@@ -423,6 +613,15 @@ bool Store::Open(const std::string& filePath) {
 void Store::Close() {
     State& s = S();
     if (!s.db) return;
+    // The last chance for pending writes: nothing is drawn any more, so this one may wait.
+    sqlite3_busy_timeout(s.db, CLOSE_BUSY_TIMEOUT_MS);
+    if (!Flush()) {
+        std::string keys;
+        for (const auto& [k, v] : s.pending) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
+        if (s.pendingWipe) keys += keys.empty() ? "the wipe" : ", the wipe";
+        if (!s.pendingAside.empty()) keys += keys.empty() ? "set-aside values" : ", set-aside values";
+        Log::Warningf("Store: closing {} with writes that did not land: {}", s.path, keys);
+    }
     // Folding the log into the file on the way out leaves one file to copy or inspect.
     sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     CloseDb();
@@ -450,10 +649,7 @@ void Store::SetInt64(std::string_view key, int64_t value) {
 }
 
 int64_t Store::GetInt64(std::string_view key, int64_t defaultValue) {
-    const auto& m = S().values;
-    auto it = m.find(key);
-    if (it == m.end()) return defaultValue;
-    const int64_t* v = std::get_if<int64_t>(&it->second);
+    const int64_t* v = Get<int64_t>(key, "a whole number");
     return v ? *v : defaultValue;
 }
 
@@ -462,10 +658,7 @@ void Store::SetFloat(std::string_view key, float value) {
 }
 
 float Store::GetFloat(std::string_view key, float defaultValue) {
-    const auto& m = S().values;
-    auto it = m.find(key);
-    if (it == m.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
+    const float* v = Get<float>(key, "a number");
     return v ? *v : defaultValue;
 }
 
@@ -474,10 +667,7 @@ void Store::SetString(std::string_view key, std::string_view value) {
 }
 
 std::string Store::GetString(std::string_view key, std::string_view defaultValue) {
-    const auto& m = S().values;
-    auto it = m.find(key);
-    if (it == m.end()) return std::string(defaultValue);
-    const std::string* v = std::get_if<std::string>(&it->second);
+    const std::string* v = Get<std::string>(key, "a text");
     return v ? *v : std::string(defaultValue);
 }
 
@@ -491,36 +681,29 @@ void Store::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     s.values.erase(it);
-    if (!s.db) return;
-    sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Step(s.remove, key);
+    s.wrongTypeKeys.erase(std::string(key));
+    Queue(key, std::nullopt);
 }
 
 void Store::DeleteAll() {
     State& s = S();
     s.values.clear();
-    if (s.db) Step(s.removeAll, "*");
+    s.wrongTypeKeys.clear();
+    if (!s.db) return;
+    // Whatever was pending is wiped too; only writes after this call still count.
+    s.pending.clear();
+    s.pendingWipe = true;
+    Flush();
 }
 
 Store::Transaction::Transaction() {
-    State& s = S();
-    if (s.transactionDepth++ > 0 || !s.db) return;
-    s.inSqlTransaction = Exec(s.db, "BEGIN IMMEDIATE");
-    if (!s.inSqlTransaction)
-        Log::Warningf("Store: cannot start a transaction on {} ({}); the writes go one by one", s.path,
-                      sqlite3_errmsg(s.db));
+    ++S().transactionDepth;
 }
 
 Store::Transaction::~Transaction() {
     State& s = S();
-    if (--s.transactionDepth > 0 || !s.inSqlTransaction) return;
-    s.inSqlTransaction = false;
-    if (!s.db) return;
-    if (!Exec(s.db, "COMMIT")) {
-        Log::Warningf("Store: committing to {} failed ({}); those values are kept in memory only", s.path,
-                      sqlite3_errmsg(s.db));
-        Exec(s.db, "ROLLBACK");
-    }
+    if (--s.transactionDepth > 0) return;
+    FlushTogether();
 }
 
 int Store::TransactionDepth() {
@@ -534,9 +717,15 @@ void Store::ForEach(const std::function<void(std::string_view key, const int64_t
               std::get_if<std::string>(&value));
 }
 
+bool Store::HasPendingWrites() {
+    const State& s = S();
+    return !s.pending.empty() || s.pendingWipe || !s.pendingAside.empty();
+}
+
 void Store::Save() {
     State& s = S();
     if (!s.db) return;
+    Flush();
     // Every write is already committed; a checkpoint also syncs it, so it survives a power cut.
     const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) Log::Warningf("Store: flushing {} failed ({})", s.path, sqlite3_errmsg(s.db));

@@ -1,7 +1,11 @@
 #pragma once
 // The persistent key/value store: int, float and text values under text keys.
 // Reads are served from memory; every write is committed to an SQLite file (WAL mode) at once,
-// so a write that returned survives the process being killed.
+// so a write that returned survives the process being killed. A write the file does not take
+// (locked by another process, disk full) stays pending and is tried again at every later write,
+// Save and Close, until it lands; it never blocks a frame for more than a few milliseconds.
+// A value read as another type than it holds gives one warning and the default; it is kept
+// (moved to a side table before a write of the other type replaces it).
 // Until Open is called (tests, tools) the store lives in memory only.
 
 #include <cstdint>
@@ -15,7 +19,8 @@ class Store {
 public:
     // Opens or creates the store file. A damaged file, or one that is not ours, is moved aside
     // (renamed, never overwritten), a warning names it, and a fresh store starts.
-    // Returns false only when no file could be used at all; the store then stays in memory.
+    // Returns false only when no file could be used at all; the store then stays in memory (with
+    // the file's values when it could be read but not written).
     static bool Open(const std::string& filePath);
     static void Close();
     static bool IsOpen();
@@ -38,7 +43,7 @@ public:
     // for copying the whole store (replays start from the values a run started from).
     static void ForEach(const std::function<void(std::string_view key, const int64_t* i, const float* f,
                                                  const std::string* s)>& visit);
-    // Flushes anything pending to disk.
+    // Writes anything pending and flushes the file to disk.
     static void Save();
 
     // Writes made while a transaction is open reach the file together or not at all: a process
@@ -53,6 +58,8 @@ public:
     };
     // How many transactions are open (0 outside any).
     static int TransactionDepth();
+    // Whether some write has not reached the file yet.
+    static bool HasPendingWrites();
 };
 
 }  // namespace vornak::engine

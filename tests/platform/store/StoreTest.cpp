@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -382,6 +383,104 @@ TEST_F(StoreTest, UnusablePathFailsWithoutTouchingAnything) {
     EXPECT_TRUE(DamagedCopies(dir).empty());
     Store::SetString("still", "works");
     EXPECT_EQ(Store::GetString("still"), "works");
+}
+
+// Another process holding the write lock (a second copy of the game), or a full disk: the write
+// must not be lost. It used to be dropped for good, with a warning for the first key only and a
+// frame blocked for 200 ms per write.
+TEST_F(StoreTest, FailedWritesStayPendingUntilTheFileTakesThem) {
+    struct Case {
+        const char* name;
+        bool landByClose;  // else by a later write
+    };
+    for (const Case c : {Case{"landed by a later write", false}, Case{"landed by close", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Store::Open(file));
+        Store::SetInt("Crystals", 100);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+        Log::ClearRecent();
+
+        const auto start = std::chrono::steady_clock::now();
+        Store::SetInt("Crystals", 166);
+        Store::SetInt("Crystals", 167);
+        Store::SetInt("BestScore", 40);
+        Store::SetInt("Crystals", 168);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(ms, 4 * 50.0) << "a failing write blocks the frame only briefly";
+        EXPECT_TRUE(Store::HasPendingWrites());
+        EXPECT_EQ(Store::GetInt("Crystals"), 168);
+        int crystalWarnings = 0, bestWarnings = 0;
+        for (const std::string& line : Log::Recent()) {
+            crystalWarnings += line.find("\"Crystals\"") != std::string::npos;
+            bestWarnings += line.find("\"BestScore\"") != std::string::npos;
+        }
+        EXPECT_EQ(crystalWarnings, 1) << "one warning per key";
+        EXPECT_EQ(bestWarnings, 1) << "every failing key is named";
+
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        if (c.landByClose) {
+            Store::Close();
+        } else {
+            Store::SetInt("Unrelated", 1);
+            EXPECT_FALSE(Store::HasPendingWrites());
+        }
+        Reopen();
+        EXPECT_EQ(Store::GetInt("Crystals"), 168);
+        EXPECT_EQ(Store::GetInt("BestScore"), 40);
+        Store::Close();
+        fs::remove(file);
+    }
+}
+
+// Progress stored as a whole number used to read as 0 and be overwritten by the next save: the
+// player started again at level 1 without a word.
+TEST_F(StoreTest, ValueOfTheWrongTypeIsReportedAndKeptAside) {
+    ASSERT_TRUE(Store::Open(file));
+    Store::SetInt("Progress", 5000);
+    Reopen();
+    Log::ClearRecent();
+    EXPECT_EQ(Store::GetFloat("Progress", 0.0f), 0.0f);
+    EXPECT_EQ(Store::GetFloat("Progress", 0.0f), 0.0f);
+    ASSERT_EQ(Log::Recent().size(), 1u) << "one warning per key";
+    EXPECT_TRUE(Log::RecentContains("\"Progress\""));
+    Store::SetFloat("Progress", 12.5f);
+    Reopen();
+    EXPECT_EQ(Store::GetFloat("Progress"), 12.5f);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ival FROM kv_aside WHERE key = 'Progress' AND type = 1", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 5000) << "the old value is kept, not overwritten";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// A file that can be read but not written (a read-only folder) still holds the player's progress.
+TEST_F(StoreTest, FileThatCannotBeWrittenIsStillRead) {
+    ASSERT_TRUE(Store::Open(file));
+    Store::SetInt("Level", 12);
+    Store::Close();
+    // Running as root ignores folder permissions; a log file SQLite cannot create has the same
+    // effect on it as a folder it may not write to.
+    fs::create_directory(file + "-wal");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    Store::DeleteAll();
+    Log::ClearRecent();
+    EXPECT_FALSE(Store::Open(file));
+    EXPECT_EQ(Store::GetInt("Level"), 12);
+    EXPECT_TRUE(Log::RecentContains("can be read but not written"));
+    Store::SetInt("Level", 13);  // memory only, and nothing breaks
+    EXPECT_EQ(Store::GetInt("Level"), 13);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove(file + "-wal");
+    EXPECT_TRUE(DamagedCopies(dir).empty());
 }
 
 // A write that returned must survive the process dying the next instant.
