@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ScreenTaps.h"
 #include "platform/devtools/DevControls.h"
 #include "platform/host/Screen.h"
@@ -184,6 +186,36 @@ TEST_F(CreatorScreenTest, GradientSwatchesReadAndInsertMissingKeys) {
     PanelManager::Get<ColorPickerPanel>()->ColorPicker.Get()->Pick(Color(1, 0, 1, 1));
     EXPECT_EQ(o.skins->ActiveSkin()->GetGradient(SkinColorType::Tower).ColorKeys()[0].color,
               Color(1, 0, 1, 1));
+}
+
+TEST_F(CreatorScreenTest, BackgroundPicturesCycleAndMissingEntriesChangeNothing) {
+    Build(true);
+    auto* list = PanelManager::Get<ColorListPanel>();
+    list->Backgrounds = {SpriteRef("A"), SpriteRef("B"), SpriteRef("C")};
+    Skin& skin = *o.skins->ActiveSkin();
+    skin.Sprites.clear();
+    list->OnNextBackgroundClick();
+    EXPECT_TRUE(skin.Sprites.empty()) << "a skin without a background image entry stays so";
+
+    skin.Sprites.push_back({SkinColorType::Background, SpriteRef("elsewhere")});
+    list->OnNextBackgroundClick();
+    EXPECT_EQ(skin.GetSprite(SkinColorType::Background).Path, "A")
+        << "a picture not in the list goes to the first";
+    skin.Sprites[0].Sprite = SpriteRef("C");
+    list->OnNextBackgroundClick();
+    EXPECT_EQ(skin.GetSprite(SkinColorType::Background).Path, "A") << "the last wraps to the first";
+    list->OnNextBackgroundClick();
+    EXPECT_EQ(skin.GetSprite(SkinColorType::Background).Path, "B");
+
+    // A colour for a role the skin has no entry for changes and saves nothing.
+    skin.Colors.erase(
+        std::remove_if(skin.Colors.begin(), skin.Colors.end(),
+                       [](const SkinColor& c) { return c.SkinColorType == SkinColorType::Perfect; }),
+        skin.Colors.end());
+    auto* picker = PanelManager::Get<ColorPickerPanel>();
+    picker->SetColorType(SkinColorType::Perfect);
+    picker->ChangeColor(Color(0, 1, 0, 1));
+    EXPECT_FALSE(Store::HasKey("SkinCount"));
 }
 
 TEST_F(CreatorScreenTest, ResetWithoutStoredDefaultsChangesNothing) {
