@@ -27,6 +27,7 @@ struct Options {
     // sim: the ball model to play, chosen through the shop (empty: the stored one).
     std::string model;
     bool verbose = false;
+    bool dev = false;  // developer tools: the skin creator opens at start
 };
 
 // Each mode returns the process exit code.

@@ -43,6 +43,7 @@ int RunPlay(const Options& o) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         options.ads = o.ads;
         options.cohort = o.cohort;
+        options.dev = o.dev;
         scene::BuildGameScene(scene, options);
         {
             // Ads show as placeholders the player watches or closes.
@@ -53,6 +54,7 @@ int RunPlay(const Options& o) {
         // F1 shows the developer overlay (camera tuning), F2 the frame-rate readout.
         engine::DevOverlay overlay;
         overlay.Attach(host, scene);
+        if (o.dev) overlay.SetVisible(true);
         engine::MainLoop loop(host, scene);
         engine::LoopOptions loopOptions;
         loopOptions.PauseWhenUnfocused = true;

@@ -115,6 +115,7 @@ int RunShot(const Options& o) {
         s.seed = o.seed;
         s.ads = o.ads;
         s.cohort = o.cohort;
+        s.dev = o.dev;
         s.freshStore = o.dataDir.empty();
         ShotResult r = RunScreenShots(s);
         for (const std::string& f : r.files) std::printf("%s\n", f.c_str());

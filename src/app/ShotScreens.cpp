@@ -9,6 +9,7 @@
 #include "core/VornakManager.h"
 #include "experiments/AdsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/devtools/DevOverlay.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
@@ -23,6 +24,7 @@
 #include "shop/ForceShopPanel.h"
 #include "shop/ShopInfoPanel.h"
 #include "shop/ShopPanel.h"
+#include "skins/creator/CreatorPanels.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelCompletePanel.h"
 #include "ui/LevelPassedPanel.h"
@@ -30,6 +32,7 @@
 #include "ui/RevivePanel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/StartPanel.h"
+#include "widgets/OrvelCarousel.h"
 
 namespace vornak::app {
 
@@ -37,9 +40,10 @@ using namespace vornak::engine;
 
 namespace {
 
-constexpr const char* SCREEN_NAMES[] = {"start",   "play",     "death", "revive",       "complete",
-                                        "passed",  "settings", "menu",  "interstitial", "rewarded",
-                                        "consent", "privacy",  "shop",  "shop-info",    "force-shop"};
+constexpr const char* SCREEN_NAMES[] = {
+    "start",    "play",           "death",         "revive",   "complete",  "passed",
+    "settings", "menu",           "interstitial",  "rewarded", "consent",   "privacy",
+    "creator",  "creator-picker", "creator-skins", "shop",     "shop-info", "force-shop"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -232,6 +236,30 @@ const ScreenPlan SCREENS[] = {
          return r.ads->IsPrivacySettingsShown();
      },
      false, 0.5f},
+    // The skin creator opens with the scene in a developer run; the picker from the ball's swatch.
+    {"creator", false, Nothing,
+     [](Run& r) { return r.frame > 30 && Opened(PanelManager::Get<ColorListPanel>()); }, true, 0.5f},
+    {"creator-picker", false, Nothing,
+     [](Run& r) {
+         if (r.step == 0 && r.frame > 30 && Opened(PanelManager::Get<ColorListPanel>())) {
+             GameObject* ball = FindNamed(r.o.canvas, "Ball");
+             GameObject* swatch = ball ? FindNamed(ball, "Swatch") : nullptr;
+             if (!swatch || !r.tapper.Tap(swatch)) PanelManager::Get<ColorListPanel>()->OnBallButtonClick();
+             r.Next();
+         }
+         return r.step >= 1 && Opened(PanelManager::Get<ColorPickerPanel>());
+     },
+     true, 0.5f},
+    {"creator-skins", false, Nothing,
+     [](Run& r) {
+         if (r.step == 0 && r.frame > 30 && Opened(PanelManager::Get<ColorListPanel>())) {
+             GameObject* tab = FindNamed(r.o.canvas, "Skins Tab");
+             if (!tab || !r.tapper.Tap(tab)) return false;
+             r.Next();
+         }
+         return r.step >= 1 && Opened(PanelManager::Get<OrvelCarousel>());
+     },
+     true, 0.5f},
     {"shop", false, SomeCrystals, [](Run& r) { return AfterStart(r, OpenShop) && Opened(r.o.shopPanel); },
      true, 0.5f},
     {"shop-info", false, Nothing, ShowShopInfo, true, 0.5f},
@@ -296,6 +324,7 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         options.seed = s.seed;
         options.ads = s.ads;
         options.cohort = s.cohort;
+        options.dev = s.dev;
         scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
         Run run(scene, objects);
         {
@@ -340,10 +369,18 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         }
         RenderBackend::SetCurrent(previous);
         if (ready) {
+            // The developer overlay draws over the picture as it does in play (the colour wheel).
+            DevOverlay overlay;
+            if (s.dev && overlay.Attach(host, scene)) overlay.SetVisible(true);
             MainLoop loop(host, scene);
             LoopOptions loopOptions;
             loopOptions.FixedDeltaTime = FRAME;
             const int w = host.DrawableWidth(), h = host.DrawableHeight();
+            // The overlay's windows size themselves in the frame after they first appear.
+            if (overlay.IsAttached()) {
+                loop.Frame(loopOptions);
+                ++run.frame;
+            }
             loopOptions.AfterRender = [&](long) {
                 if (!Screenshot::Capture(path, w, h)) {
                     result.error = "could not write '" + path + "'";
@@ -378,6 +415,12 @@ ShotResult RunScreenShots(const ScreenShotSettings& s) {
     if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
     for (const ScreenPlan& plan : SCREENS) {
         if (s.screen != "all" && s.screen != plan.name) continue;
+        const bool creator = std::string_view(plan.name).starts_with("creator");
+        if (creator && !s.dev) {
+            if (s.screen == "all") continue;
+            result.error = "the '" + s.screen + "' screen is a developer tool; run with --dev";
+            break;
+        }
         if (!TakeScreen(host, plan, s, result)) break;
     }
     host.Shutdown();

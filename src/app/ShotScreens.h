@@ -36,6 +36,8 @@ struct ScreenShotSettings {
     // Ad availability ("never": no revival is offered, so the rewarded screen cannot show).
     std::string ads = "always";
     std::string cohort;
+    // Developer run (--dev): the creator screens need it; the developer overlay draws too.
+    bool dev = false;
     // Fresh save data for each screen (off: they play on the store as it is).
     bool freshStore = true;
     // Frames a screen may take to show before the run gives up on it.

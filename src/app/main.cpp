@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"always", "never", "random"}));
     app.add_option("--cohort", o.cohort, "Experiment cohort name");
     app.add_flag("-v,--verbose", o.verbose, "More log output");
+    app.add_flag("--dev", o.dev,
+                 "Developer tools: the skin creator opens at start and edited skins are stored");
 
     auto addSeed = [&](CLI::App* sub) {
         sub->add_option("--seed", o.seed, "Seed of the run (same seed, same run)")

@@ -289,6 +289,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildEndScreens(screens);
         BuildShopScreens(screens);
         BuildDevScreens(screens);
+        if (options.dev) BuildCreatorScreens(screens);
     }
     o.fever->perfectPanel = o.perfectPanel;
 

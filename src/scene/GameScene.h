@@ -75,6 +75,8 @@ struct GameSceneOptions {
     bool rewardedEarned = true;
     // The player's cohort; empty keeps the one the SDK remembers.
     std::string cohort;
+    // Developer run: the skin creator opens at start and skins are stored (off: neither).
+    bool dev = false;
 };
 
 struct GameSceneObjects {

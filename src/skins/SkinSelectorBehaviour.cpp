@@ -116,7 +116,7 @@ void SkinSelectorBehaviour::OnPreviousSkinClick() {
 void SkinSelectorBehaviour::OnResetAllSkinsClick() {
     const int position = ActiveSkinPosition();
     SkinsSerializeManager* serializer = SkinsSerializeManager::Instance();
-    if (serializer) serializer->ResetSkins();
+    if (!serializer || !serializer->ResetSkins()) return;
     SkinsManager* skins = SkinsManager::Instance();
     // An active skin that is not in the list has no place to return to.
     if (skins && position >= 0) skins->ChangeSkin(position);
@@ -125,8 +125,8 @@ void SkinSelectorBehaviour::OnResetAllSkinsClick() {
 void SkinSelectorBehaviour::OnResetCurrentSkinClick() {
     const int position = ActiveSkinPosition();
     if (position < 0) return;
-    if (SkinsSerializeManager* serializer = SkinsSerializeManager::Instance())
-        serializer->ResetSkin(position);
+    SkinsSerializeManager* serializer = SkinsSerializeManager::Instance();
+    if (!serializer || !serializer->ResetSkin(position)) return;
     if (SkinsManager* skins = SkinsManager::Instance()) skins->ChangeSkin(position);
 }
 

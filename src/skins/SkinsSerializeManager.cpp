@@ -88,17 +88,29 @@ void SkinsSerializeManager::TryToSerializeDefaultSkins() {
     if (!AreSkinsSet(true)) SerializeSkins(true);
 }
 
-void SkinsSerializeManager::ResetSkins() {
+bool SkinsSerializeManager::ResetSkins() {
+    // Loading an empty default set would leave the game without skins.
+    if (!AreSkinsSet(true)) {
+        engine::Log::Warning("No default skins are stored; the skins were not reset");
+        return false;
+    }
     LoadSkins(true);
     SetSerializedSkinsCount(0, false);
+    return true;
 }
 
-void SkinsSerializeManager::ResetSkin(int index) {
+bool SkinsSerializeManager::ResetSkin(int index) {
     SkinsManager* skins = SkinsManager::Instance();
-    if (!skins || index < 0) return;
+    if (!skins || index < 0) return false;
     std::vector<SkinPtr>& list = skins->MutableSkins();
-    if (static_cast<size_t>(index) >= list.size()) return;
-    list[static_cast<size_t>(index)] = LoadSkin(index, true);
+    if (static_cast<size_t>(index) >= list.size()) return false;
+    Skin stored("Skin " + std::to_string(index));
+    if (index >= GetSerializedSkinsCount(true) || !ReadSkin(index, true, stored)) {
+        engine::Log::Warningf("No default is stored for skin {}; it was not reset", index);
+        return false;
+    }
+    list[static_cast<size_t>(index)] = std::make_shared<Skin>(std::move(stored));
+    return true;
 }
 
 bool SkinsSerializeManager::IsPersistenceEnabled() const {

@@ -35,8 +35,10 @@ public:
     void TryToLoadDefaultSkins() { TryToLoadSkins(true); }
     void TryToLoadCustomSkins() { TryToLoadSkins(false); }
     void TryToSerializeDefaultSkins();
-    void ResetSkins();
-    void ResetSkin(int index);
+    // Both put skins back to the stored default set. With no stored default for what is asked
+    // they change nothing, say so on the log and return false.
+    bool ResetSkins();
+    bool ResetSkin(int index);
 
     bool AreSkinsSet(bool isDefault) const { return GetSerializedSkinsCount(isDefault) != 0; }
     int GetSerializedSkinsCount(bool isDefault) const;

@@ -34,5 +34,7 @@ void BuildEndScreens(ScreenContext& ctx);
 void BuildShopScreens(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).
 void BuildDevScreens(ScreenContext& ctx);
+// The skin creator and the skin persistence (developer runs only).
+void BuildCreatorScreens(ScreenContext& ctx);
 
 }  // namespace vornak::scene
