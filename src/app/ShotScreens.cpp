@@ -132,7 +132,7 @@ void Nothing(Run&) {}
 
 // Some crystals to spend: one model within reach, the dearer ones not yet.
 void SomeCrystals(Run&) {
-    Store::SetInt("Crystals", 45);
+    Store::SetInt("Crystals", 25);
 }
 
 // The shop from the start screen's shop button (as its button would, when it cannot be tapped).

@@ -39,14 +39,16 @@ const std::vector<ShopModelEntry>& ShopCatalogue() {
     // bot: about 4 crystals a level, paid every fifth level, a game or more per level, 300
     // points by level 5): the unlocks come at levels 3 to 6, the first model to buy at level 5,
     // and the dearer ones every five to ten levels after.
+    // clang-format off
     static const std::vector<ShopModelEntry> entries{
         {"Ball1", ShopUnlock::Open, 0, false},           {"Cube", ShopUnlock::Open, 0, false},
         {"Dice", ShopUnlock::PassLevels, 3, false},      {"Football", ShopUnlock::PlayGames, 5, false},
         {"Knife", ShopUnlock::PassLevels, 6, true},      {"Egg", ShopUnlock::PlayDays, 2, false},
         {"Torus", ShopUnlock::Score, 300, false},        {"Planet", ShopUnlock::UnlockSkins, 6, false},
-        {"Star", ShopUnlock::Crystals, 30, false},       {"Gem", ShopUnlock::Crystals, 60, false},
-        {"Jackhammer", ShopUnlock::Crystals, 100, true}, {"Rolling", ShopUnlock::Crystals, 150, true},
+        {"Star", ShopUnlock::Crystals, 20, false},       {"Gem", ShopUnlock::Crystals, 30, false},
+        {"Jackhammer", ShopUnlock::Crystals, 40, true}, {"Rolling", ShopUnlock::Crystals, 60, true},
     };
+    // clang-format on
     return entries;
 }
 
