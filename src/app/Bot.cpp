@@ -57,11 +57,12 @@ void Bot::Start() {
     // Looked up once: finding them scans the whole scene.
     placeholderAds = PlaceholderAds::Of(*GetScene());
     defaultBall = Ball;
+    shopPanel = UIPanel::Find<ShopPanel>();
     if (Ball) lastBallY = Ball->Position().y;
 }
 
 void Bot::FollowBall() {
-    ShopPanel* shop = UIPanel::Find<ShopPanel>();
+    ShopPanel* shop = shopPanel.Get();
     GameObject* skin = shop ? shop->LastSkin.Get() : nullptr;
     Transform* now = skin ? skin->GetTransform() : defaultBall;
     if (now == Ball) return;

@@ -18,7 +18,8 @@
 
 namespace vornak {
 class SegmentBehaviour;
-}
+class ShopPanel;
+}  // namespace vornak
 namespace vornak::engine {
 class PlaceholderAds;
 }
@@ -106,6 +107,8 @@ private:
     int stillFrames = 0;
     engine::Ref<SegmentBehaviour> trackedSegment;
     engine::Transform* defaultBall = nullptr;
+    // Looked up once: the panel lookup scans every panel.
+    engine::Ref<ShopPanel> shopPanel;
     int purchases = 0;
     bool buyTapped = false;
 

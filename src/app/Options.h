@@ -28,9 +28,7 @@ struct Options {
     // sim: the ball model to play, chosen through the shop (empty: the stored one).
     std::string model;
     bool verbose = false;
-    bool dev = false;  // developer tools: the skin creator opens at start
-    // Developer tools in the game's own screens (the death panel's replay saving).
-    bool dev = false;
+    bool dev = false;  // developer tools: the skin creator opens at start, the death panel saves replays
     // play/sim: write a replay of the run to this file.
     std::string record;
     // replay: the file to play back, and whether without a window.

@@ -194,7 +194,7 @@ bool DriveMap(Run& r) {
 
 // Some crystals to spend: one model within reach, the dearer ones not yet.
 void SomeCrystals(Run&) {
-    Store::SetInt("Crystals", 45);
+    Store::SetInt("Crystals", 25);
 }
 
 // The shop from the start screen's shop button (as its button would, when it cannot be tapped).
@@ -325,6 +325,9 @@ const ScreenPlan SCREENS[] = {
     {"wheel", true, PrepareWheel, DriveWheel, true, 0.5f},
     {"spree", false, PrepareSpree, DriveSpree, true, 0.3f},
     {"map", false, PrepareMap, DriveMap, false, 1.2f},
+=======
+     },
+     true, 0.5f},
     {"shop", false, SomeCrystals, [](Run& r) { return AfterStart(r, OpenShop) && Opened(r.o.shopPanel); },
      true, 0.5f},
     {"shop-info", false, Nothing, ShowShopInfo, true, 0.5f},

@@ -1,9 +1,9 @@
 #include "ball/JackhammerBehaviour.h"
 
-#include "ball/ModelAnimator.h"
 #include "core/GameManager.h"
 #include "core/InputPanel.h"
 #include "core/VornakManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/panels/PanelManager.h"
 
@@ -50,7 +50,7 @@ void JackhammerBehaviour::OnDisable() {
 }
 
 void JackhammerBehaviour::Play(const char* state) {
-    if (ModelAnimator* animator = Animator.Get()) animator->Play(state);
+    if (engine::Animator* animator = Animator.Get()) animator->Play(state);
 }
 
 void JackhammerBehaviour::SetChildrenActive(bool active) {

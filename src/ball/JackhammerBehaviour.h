@@ -5,19 +5,23 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 
+namespace vornak::engine {
+class Animator;
+}
+
 namespace vornak {
 
 class GameManager;
 class InputPanel;
 class VornakManager;
-class ModelAnimator;
 
 class JackhammerBehaviour : public engine::Behaviour {
 public:
     static constexpr const char* FALL_STATE = "Fall";
     static constexpr const char* IDLE_STATE = "Idle";
 
-    engine::Ref<ModelAnimator> Animator;
+    // The model's animator, with the states "Fall" and "Idle".
+    engine::Ref<engine::Animator> Animator;
     engine::Ref<InputPanel> inputPanel;
     engine::Ref<engine::Transform> thisTransform;
 

@@ -5,7 +5,6 @@
 #include "ball/ExtraGravityBehaviour.h"
 #include "ball/JackhammerBehaviour.h"
 #include "ball/JumpingBehaviour.h"
-#include "ball/ModelAnimator.h"
 #include "ball/MoveOnTopOfSegmentBehaviour.h"
 #include "ball/NewJumpingBehaviour.h"
 #include "ball/RollingBehaviour.h"
@@ -13,6 +12,7 @@
 #include "ball/SphereBehaviour.h"
 #include "ball/UpdatePerfectBehaviour.h"
 #include "ball/UpdateProgressBehaviour.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Colliders.h"
@@ -39,14 +39,16 @@ const std::vector<ShopModelEntry>& ShopCatalogue() {
     // bot: about 4 crystals a level, paid every fifth level, a game or more per level, 300
     // points by level 5): the unlocks come at levels 3 to 6, the first model to buy at level 5,
     // and the dearer ones every five to ten levels after.
+    // clang-format off
     static const std::vector<ShopModelEntry> entries{
         {"Ball1", ShopUnlock::Open, 0, false},           {"Cube", ShopUnlock::Open, 0, false},
         {"Dice", ShopUnlock::PassLevels, 3, false},      {"Football", ShopUnlock::PlayGames, 5, false},
         {"Knife", ShopUnlock::PassLevels, 6, true},      {"Egg", ShopUnlock::PlayDays, 2, false},
         {"Torus", ShopUnlock::Score, 300, false},        {"Planet", ShopUnlock::UnlockSkins, 6, false},
-        {"Star", ShopUnlock::Crystals, 30, false},       {"Gem", ShopUnlock::Crystals, 60, false},
-        {"Jackhammer", ShopUnlock::Crystals, 100, true}, {"Rolling", ShopUnlock::Crystals, 150, true},
+        {"Star", ShopUnlock::Crystals, 20, false},       {"Gem", ShopUnlock::Crystals, 30, false},
+        {"Jackhammer", ShopUnlock::Crystals, 40, true}, {"Rolling", ShopUnlock::Crystals, 60, true},
     };
+    // clang-format on
     return entries;
 }
 
@@ -112,6 +114,28 @@ GameObject* BuildKnifeBall(engine::Scene& scene, Transform* parent) {
     return t.parts.ball;
 }
 
+// Idle: the tool stands and breathes. Fall: it leans into the dash and hammers, its body
+// bouncing a few times a second.
+std::shared_ptr<const engine::AnimatorController> JackhammerController() {
+    static const auto controller = [] {
+        using engine::AnimationCurve;
+        auto c = std::make_shared<engine::AnimatorController>();
+        engine::AnimationClip idle("Idle", 1.2f, true);
+        idle.Position("Body", 1, AnimationCurve{{0.0f, 0.0f}, {0.6f, 0.03f}, {1.2f, 0.0f}});
+        idle.Euler("Body", 2, AnimationCurve::Constant(0.0f, 1.2f, 0.0f));
+        engine::AnimationClip fall("Fall", 0.12f, true);
+        fall.Position("Body", 1, AnimationCurve{{0.0f, 0.0f}, {0.06f, -0.07f}, {0.12f, 0.0f}});
+        fall.Euler("Body", 2, AnimationCurve::Constant(0.0f, 0.12f, 8.0f));
+        c->AddClip(std::move(idle));
+        c->AddClip(std::move(fall));
+        const int layer = c->AddLayer("Base");
+        c->AddState(layer, JackhammerBehaviour::IDLE_STATE, "Idle");
+        c->AddState(layer, JackhammerBehaviour::FALL_STATE, "Fall");
+        return c;
+    }();
+    return controller;
+}
+
 GameObject* BuildJackhammerBall(engine::Scene& scene, Transform* parent) {
     TemplateBall t = MakeBall(scene, parent, "Jackhammer Ball");
     // The controller sits on a pivot whose children are the visible parts, so a death can
@@ -127,12 +151,8 @@ GameObject* BuildJackhammerBall(engine::Scene& scene, Transform* parent) {
     body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
     body->GetTransform()->SetLocalScale(Vector3(2.0f * t.settings.ModelRadius));
     AddMeshSetter(body, SkinColorType::Ball);
-    auto* animator = pivot->AddComponent<ModelAnimator>();
-    animator->States = {
-        {"Idle", Vector3(0.0f), Vector3(0.0f), 0.15f, 0.0f, 0.0f},
-        // Leans into the dash and hammers.
-        {"Fall", Vector3(0.0f, 0.0f, 8.0f), Vector3(0.0f, -0.05f, 0.0f), 0.08f, 0.06f, 14.0f},
-    };
+    auto* animator = pivot->AddComponent<engine::Animator>();
+    animator->SetController(JackhammerController());
     auto* hammer = pivot->AddComponent<JackhammerBehaviour>();
     hammer->Animator = animator;
     t.parts.jumping->sphereTransform = nullptr;

@@ -5,10 +5,7 @@
 #include "ui/LevelPassedInfoPanel.h"
 #include "ui/LocalizationManager.h"
 
-#if __has_include("shop/ForceShopPanel.h")
 #include "shop/ForceShopPanel.h"
-#define VORNAK_HAS_FORCE_SHOP 1
-#endif
 
 namespace vornak {
 
@@ -34,12 +31,8 @@ void LevelPassedScorePanel::LoadText() {
 void LevelPassedScorePanel::OnOpen() {
     levelend::Write(ScoreText, levelend::ScoreText());
     levelend::Write(BestScoreText, levelend::BestScoreText(bestText));
-    if (OffersShopAt(levelend::CurrentLevel())) {
-        // The forced shop offer belongs to the shop; a scene without it simply goes without.
-#ifdef VORNAK_HAS_FORCE_SHOP
-        engine::PanelManager::Open<ForceShopPanel>(this);
-#endif
-    }
+    // The forced shop offer belongs to the shop; a scene without it simply goes without.
+    if (OffersShopAt(levelend::CurrentLevel())) engine::PanelManager::Open<ForceShopPanel>(this);
 }
 
 void LevelPassedScorePanel::OnNextClick() {

@@ -280,3 +280,29 @@ TEST(PlayStatsTest, DaysInARowFollowTheLocalCalendar) {
 
 }  // namespace
 }  // namespace vornak
+
+namespace vornak {
+namespace {
+
+TEST_F(ShopTest, PassedLevelWithoutCrystalsOffersTheShopExceptEveryFifthLevel) {
+    Build();
+    o.vornak->UseNewEndLevelUI = true;
+    StepFrames(30);
+    o.diamonds->DiamondsToAdd = 0;
+    o.vornak->CompleteLevel();
+    for (int i = 0; i < 240 && !o.forceShopPanel->IsOpened(); ++i) StepFrames(1);
+    EXPECT_TRUE(o.levelPassedScorePanel->IsOpened());
+    ASSERT_TRUE(o.forceShopPanel->IsOpened());
+
+    // Its button goes on to the next level and opens the shop on the way.
+    const int level = o.levels->Level();
+    o.forceShopPanel->OnShopClick();
+    StepFrames(30);
+    EXPECT_EQ(o.levels->Level(), level + 1);
+    EXPECT_TRUE(shop->IsOpened());
+    EXPECT_FALSE(o.forceShopPanel->IsOpenOrOpening());
+    EXPECT_FALSE(LevelPassedScorePanel::OffersShopAt(5));
+}
+
+}  // namespace
+}  // namespace vornak

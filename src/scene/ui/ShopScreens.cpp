@@ -115,7 +115,7 @@ void BuildItem(ScreenContext& ctx, Transform* page, const ShopModelEntry& e, int
     const int col = slot % COLUMNS, row = slot / COLUMNS;
     const UIPlace place =
         UIPlace::At({0.5f, 1.0f}, ITEM_SIZE,
-                    {(static_cast<float>(col) - 1.0f) * 270.0f, -150.0f - static_cast<float>(row) * 290.0f});
+                    {(static_cast<float>(col) - 1.0f) * 270.0f, -420.0f - static_cast<float>(row) * 290.0f});
     engine::RectTransform* root = ctx.ui.Rect(e.Name + " Item", page, place);
     GameObject* go = root->GetGameObject();
     engine::Button* button = ctx.ui.MakeButton("Item Button", root->GetTransform(), UIPlace::Fill(), "",
