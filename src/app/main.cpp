@@ -56,17 +56,7 @@ int main(int argc, char** argv) {
     replay->add_flag("--headless", o.headless, "No window: print the run's event lines and summary");
 
     auto* lab = app.add_subcommand("lab", "The bot over a range of levels and skills: CSV and plots");
-    lab->add_option(
-           "--levels",
-           [&](CLI::results_t r) {
-               char tail = 0;
-               int n = std::sscanf(r[0].c_str(), "%d-%d%c", &o.labFirst, &o.labLast, &tail);
-               if (n == 1) o.labLast = o.labFirst;
-               return (n == 1 || n == 2) && o.labFirst >= 1 && o.labLast >= o.labFirst && o.labLast <= 100000;
-           },
-           "Levels A-B (or one level)")
-        ->type_name("A-B")
-        ->required();
+    lab->add_option("--levels", o.labLevels, "Levels A-B (or one level)")->type_name("A-B")->required();
     lab->add_option("--skills", o.labSkills, "Bot skills, comma-separated, each 0 to 1 (default 1)");
     lab->add_option("--seeds", o.labSeeds, "Seeds 1..N per level and skill (default 1)")
         ->check(CLI::Range(1, 10000));
