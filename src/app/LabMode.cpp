@@ -172,7 +172,24 @@ std::string ShellQuote(const std::string& s) {
 
 }  // namespace
 
+bool ParseLevels(const std::string& text, int& first, int& last) {
+    if (text.empty() || text.find_first_not_of("0123456789-") != std::string::npos || text.front() == '-' ||
+        text.back() == '-' || std::count(text.begin(), text.end(), '-') > 1)
+        return false;
+    char tail = 0;
+    const int n = std::sscanf(text.c_str(), "%d-%d%c", &first, &last, &tail);
+    if (n == 1) last = first;
+    return (n == 1 || n == 2) && first >= 1 && last >= first && last <= 100000;
+}
+
 int RunLab(const Options& o) {
+    int first = 1, last = 1;
+    if (!ParseLevels(o.labLevels, first, last)) {
+        std::fprintf(stderr,
+                     "vornak: --levels wants A-B with 1 <= A <= B, e.g. 1-40, or one level (got '%s')\n",
+                     o.labLevels.c_str());
+        return 2;
+    }
     std::vector<float> skills;
     if (!ParseSkills(o.labSkills, skills)) {
         std::fprintf(
@@ -191,7 +208,7 @@ int RunLab(const Options& o) {
     }
 
     std::vector<LabRun> runs;
-    for (int level = o.labFirst; level <= o.labLast; ++level)
+    for (int level = first; level <= last; ++level)
         for (float skill : skills)
             for (int seed = 1; seed <= o.labSeeds; ++seed) {
                 LabRun r;
@@ -277,8 +294,7 @@ int RunLab(const Options& o) {
     std::printf(
         "lab: %zu of %zu runs completed (levels %d-%d, skills %s, seeds 1-%d), at most %d restarts in a "
         "completed run, %.1f s\n",
-        completed, runs.size(), o.labFirst, o.labLast, o.labSkills.c_str(), o.labSeeds, maxRestarts,
-        elapsed());
+        completed, runs.size(), first, last, o.labSkills.c_str(), o.labSeeds, maxRestarts, elapsed());
     for (const LabRun& r : runs)
         if (!r.completed)
             std::printf("lab: level %d at skill %g, seed %d: %s\n", r.level, r.skill, r.seed,

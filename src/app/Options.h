@@ -37,7 +37,7 @@ struct Options {
     // sim: the level to play from (0: the stored one).
     int startLevel = 0;
     // lab: level range, skills, seeds per level and skill, output folder, worker processes.
-    int labFirst = 1, labLast = 1;
+    std::string labLevels;
     std::string labSkills = "1";
     int labSeeds = 1;
     std::string labOut = "lab";

@@ -20,6 +20,23 @@ namespace vornak::app {
 
 using namespace vornak::engine;
 
+Text* AddDevReplayButton(Scene& scene, DiePanel* die, std::function<void()> onClick) {
+    if (!die) return nullptr;
+    // A developer's button in the corner of the death panel; the players' builds have none.
+    Scene::BuildScope build(scene);
+    Transform* parent = die->Content ? die->Content->GetTransform() : die->GetTransform();
+    UIFactory ui(scene);
+    UIButtonStyle look;
+    look.background = Color(0.15f, 0.15f, 0.15f, 0.85f);
+    look.label = Color(1.0f, 0.85f, 0.3f, 1.0f);
+    look.fontSize = 36.0f;
+    UIPlace place = UIPlace::At({1.0f, 1.0f}, {460.0f, 100.0f}, {-40.0f, -40.0f});
+    place.pivot = {1.0f, 1.0f};
+    Button* button = ui.MakeButton("Dev Save Replay Button", parent, place, "DEV: save last 30 s", look,
+                                   std::move(onClick));
+    return UIFactory::LabelOf(button);
+}
+
 void PlayRecording::Begin(uint64_t seed) {
     if (!Active()) return;
     Input::Reset();
@@ -40,20 +57,8 @@ void PlayRecording::Attach(Scene& scene, const scene::GameSceneObjects& objects)
     reporter->Stats = &stats;
     reporter->Print = false;
     reporter->Lines = &lines;
-    if (!options.dev || !objects.diePanel) return;
-    // A developer's button in the corner of the death panel; the players' builds have none.
-    DiePanel* die = objects.diePanel;
-    Transform* parent = die->Content ? die->Content->GetTransform() : die->GetTransform();
-    UIFactory ui(scene);
-    UIButtonStyle look;
-    look.background = Color(0.15f, 0.15f, 0.15f, 0.85f);
-    look.label = Color(1.0f, 0.85f, 0.3f, 1.0f);
-    look.fontSize = 36.0f;
-    UIPlace place = UIPlace::At({1.0f, 1.0f}, {460.0f, 100.0f}, {-40.0f, -40.0f});
-    place.pivot = {1.0f, 1.0f};
-    Button* button = ui.MakeButton("Dev Save Replay Button", parent, place, "DEV: save replay (last 30 s)",
-                                   look, [this] { saveRequested = true; });
-    buttonLabel = UIFactory::LabelOf(button);
+    if (!options.dev) return;
+    buttonLabel = AddDevReplayButton(scene, objects.diePanel, [this] { saveRequested = true; });
 }
 
 void PlayRecording::BeforeStep(long frame, double& dt) {

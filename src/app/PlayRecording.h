@@ -4,6 +4,7 @@
 // far as a replay that shows the last 30 s before the death (`vornak replay` fast-forwards to
 // them). The recording is kept in memory while the game runs; touches are a few bytes each.
 
+#include <functional>
 #include <string>
 
 #include "app/Options.h"
@@ -18,7 +19,14 @@ namespace vornak::scene {
 struct GameSceneObjects;
 }
 
+namespace vornak {
+class DiePanel;
+}
+
 namespace vornak::app {
+
+// The death panel's developer button that saves a replay; returns its label.
+engine::Text* AddDevReplayButton(engine::Scene& scene, DiePanel* die, std::function<void()> onClick);
 
 class PlayRecording {
 public:

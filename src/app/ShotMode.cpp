@@ -121,6 +121,7 @@ int RunShot(const Options& o) {
         s.cohort = o.cohort;
         s.dev = o.dev;
         s.freshStore = o.dataDir.empty();
+        s.dev = o.dev;
         ShotResult r = RunScreenShots(s);
         for (const std::string& f : r.files) std::printf("%s\n", f.c_str());
         if (!r.ok) {

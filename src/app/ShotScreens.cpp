@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/Bot.h"
+#include "app/PlayRecording.h"
 #include "app/ScreenTaps.h"
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
@@ -404,6 +405,7 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             bot->SetEnabled(plan.bot);
             run.bot = bot;
         }
+        if (s.dev) AddDevReplayButton(scene, objects.diePanel, [] {});
         plan.prepare(run);
 
         // The game runs without drawing until the screen is ready; only the picture's own frame

@@ -40,6 +40,8 @@ struct ScreenShotSettings {
     bool dev = false;
     // Fresh save data for each screen (off: they play on the store as it is).
     bool freshStore = true;
+    // The developer tools of --dev (the death panel's replay button).
+    bool dev = false;
     // Frames a screen may take to show before the run gives up on it.
     long frameLimit = 60L * 120L;
     // Called after each picture is written, while its frame is still on the surface and the

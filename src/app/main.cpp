@@ -95,18 +95,7 @@ int main(int argc, char** argv) {
     replay->add_flag("--headless", o.headless, "No window: print the run's event lines and summary");
 
     auto* lab = app.add_subcommand("lab", "The bot over a range of levels and skills: CSV and plots");
-    AddChecked(
-        lab, "--levels",
-        [&o](const std::string& s) {
-            char tail = 0;
-            const int n = std::sscanf(s.c_str(), "%d-%d%c", &o.labFirst, &o.labLast, &tail);
-            if (n == 1) o.labLast = o.labFirst;
-            if ((n == 1 || n == 2) && o.labFirst >= 1 && o.labLast >= o.labFirst && o.labLast <= 100000)
-                return std::string();
-            return "'" + s + "' is not a range of levels A-B from 1 to 100000";
-        },
-        "Levels A-B (or one level)", "A-B")
-        ->required();
+    AddChecked(lab, "--levels", text(o.labLevels), "Levels A-B (or one level)", "A-B")->required();
     lab->add_option("--skills", o.labSkills, "Bot skills, comma-separated, each 0 to 1 (default 1)");
     AddChecked(lab, "--seeds", whole(o.labSeeds, 1, 10000), "Seeds 1..N per level and skill (default 1)",
                "N");

@@ -190,7 +190,7 @@ std::vector<RingShape> ClassicRingShapes() {
     return {
         {"Ring Classic 8", 8, 1.0f, 3.0f, 0.4f, 0.0f, 6},
         {"Ring Classic 10", 10, 1.0f, 3.0f, 0.4f, 0.0f, 5},
-        {"Ring Classic 12", 12, 1.0f, 3.0f, 0.4f, 0.0f, 4},
+        {"Ring Classic 9", 9, 1.0f, 3.0f, 0.4f, 0.0f, 5},
     };
 }
 

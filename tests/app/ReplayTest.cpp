@@ -4,11 +4,19 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/Bot.h"
+#include "app/Options.h"
+#include "app/PlayRecording.h"
 #include "app/Replay.h"
+#include "app/ScreenTaps.h"
 #include "app/SimRun.h"
 #include "core/DiamondsManager.h"
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "platform/store/Store.h"
+#include "scene/GameScene.h"
+#include "ui/DiePanel.h"
 
 namespace vornak::app {
 namespace {
@@ -177,6 +185,87 @@ TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithAReason) {
     }
     EXPECT_FALSE(LoadReplay((dir / "missing.replay").string(), r, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace vornak::app
+
+namespace vornak::app {
+namespace {
+
+// With --dev the death panel's button saves the game so far; the file replays to the same end and
+// shows the last 30 s before the death.
+TEST_F(ReplayTest, DeathPanelDeveloperButtonSavesAReplayOfTheGameSoFar) {
+    using namespace vornak::engine;
+    const std::string dataPathBefore = Application::PersistentDataPath();
+    Application::SetPersistentDataPath(dir.string().c_str());
+    Options o;
+    o.dev = true;
+    PlayRecording recording(o);
+    Time::Reset();
+    Input::Reset();
+    {
+        Scene scene;
+        scene::GameSceneOptions options;
+        options.seed = 5;
+        recording.Begin(options.seed);
+        scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        Bot* bot = nullptr;
+        {
+            Scene::BuildScope build(scene);
+            PlaceholderAds::Install(scene);
+            bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
+            bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
+            bot->SeekDeath = true;
+            bot->AnswersScreens = false;
+        }
+        recording.Attach(scene, objects);
+        Tapper tapper;
+        bool tapped = false;
+        for (int i = 0; i < 3000 && !tapped; ++i) {
+            double dt = 1.0 / 60.0;
+            recording.BeforeStep(Time::frameCount + 1, dt);
+            scene.Step(static_cast<float>(dt));
+            tapper.Update();
+            if (objects.diePanel && objects.diePanel->IsOpened() && !tapper.Busy())
+                tapped = tapper.Tap(FindNamed(objects.diePanel->GetGameObject(), "Dev Save Replay Button"));
+        }
+        ASSERT_TRUE(tapped) << "the death panel with its developer button never showed";
+        // The tap lands in a later frame and the save waits for the end of that one.
+        for (int i = 0; i < 20; ++i) {
+            double dt = 1.0 / 60.0;
+            recording.BeforeStep(Time::frameCount + 1, dt);
+            scene.Step(static_cast<float>(dt));
+            tapper.Update();
+        }
+    }
+    Input::Reset();
+    Application::SetPersistentDataPath(dataPathBefore.c_str());
+    std::vector<fs::path> saved;
+    for (const auto& e : fs::directory_iterator(dir / "replays")) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u);
+    ReplayFile file;
+    std::string error;
+    ASSERT_TRUE(LoadReplay(saved[0].string(), file, error)) << error;
+    EXPECT_EQ(file.mode, "play");
+    EXPECT_EQ(file.watchFrom, std::max(0L, file.frames - REPLAY_TAIL_FRAMES));
+    ASSERT_FALSE(file.lines.empty());
+    EXPECT_NE(file.lines.back().find("death"), std::string::npos) << file.lines.back();
+
+    ApplyReplayStore(file);
+    ReplayPlayer player(file);
+    SimSettings s;
+    s.seed = file.seed;
+    s.frames = file.frames;
+    s.levels = 0;
+    s.print = false;
+    s.placeholderAds = true;
+    s.player = &player;
+    std::vector<std::string> lines;
+    s.lines = &lines;
+    SimStats st = RunGameSim(s);
+    EXPECT_EQ(lines, file.lines);
+    EXPECT_EQ(SimSummary(st, false), file.summary);
 }
 
 }  // namespace
