@@ -112,8 +112,8 @@ TEST_F(SpinningWheelTest, SecondTapWhileTheVideoIsPendingAsksForNothingMore) {
 TEST_F(SpinningWheelTest, EachWayOutBanksExactlyOnce) {
     struct Case {
         const char* what;
-        int spins;         // SpinNumber before
-        bool video;        // the video's answer
+        int spins;          // SpinNumber before
+        bool video;         // the video's answer
         bool closeMidSpin;  // closed while the wheel still turns
         int banked;
     };
