@@ -257,6 +257,8 @@ void DressSpreeButton(engine::UIFactory& ui, engine::GameObject* button) {
     WinningSpreeButton* b = button->AddComponent<WinningSpreeButton>();
     // A halo round the button, outside its face.
     Image* glow = ui.MakeImage("Glow", t, UIPlace::Fill(-40.0f), Color(1.0f, 0.85f, 0.3f, 0.9f), "UI/Ring");
+    // Behind the caption and the symbol.
+    glow->GetTransform()->SetAsFirstSibling();
     glow->SetEnabled(false);
     b->Glow = glow;
     Image* splat = ui.MakeImage("Splat", t, UIPlace::Fill(10.0f), Color(1.0f, 1.0f, 1.0f, 0.0f), "UI/Circle");
