@@ -112,7 +112,7 @@ void BuildWheel(ScreenContext& ctx) {
     wheel->AnimationDuration = 0.25f;
     Ref<SpinningWheelPanel> wheelRef(wheel);
     Transform* r = root->GetTransform();
-    ui.MakeImage("Shade", r, UIPlace::Fill(), Color(0.05f, 0.04f, 0.10f, 0.9f), {}, true);
+    ui.MakeImage("Shade", r, UIPlace::Fill(), Color(0.05f, 0.04f, 0.10f, 0.97f), {}, true);
 
     Outlined(Words(ui, "Title", r, UIPlace::At({0.5f, 0.88f}, {980.0f, 150.0f}), "wheel_title",
                    "Spin for more crystals!", style::HEADING_SIZE, style::TEXT));
