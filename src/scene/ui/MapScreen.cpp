@@ -96,10 +96,10 @@ std::shared_ptr<const AnimatorController> PlatformController() {
     AnimationClip broken("Break", 0.45f);
     for (auto [path, side] :
          {std::pair<const char*, float>{"Body/Right Half", 1.0f}, {"Body/Left Half", -1.0f}}) {
-        broken.Position(path, 0, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, 0.35f * side))
-            .Position(path, 1, AnimationCurve{{0.0f, 0.0f}, {0.3f, -0.42f}, {0.45f, -0.35f}})
+        broken.Position(path, 0, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, 0.3f * side))
+            .Position(path, 1, AnimationCurve{{0.0f, 0.0f}, {0.3f, -0.22f}, {0.45f, -0.16f}})
             .Position(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, -0.1f))
-            .Euler(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.35f, -38.0f * side));
+            .Euler(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.35f, -24.0f * side));
     }
     c->AddClip(broken);
     AnimationClip up("UpPlatform", 0.5f);
