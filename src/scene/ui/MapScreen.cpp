@@ -32,6 +32,7 @@
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationTextSetterBehaviour.h"
 #include "ui/StartPanel.h"
+#include "ui/UIPanel.h"
 
 namespace vornak::scene {
 
@@ -323,12 +324,24 @@ private:
     }
 };
 
-// Shows the map's interface while the map's scene is up.
+// Shows the map's interface while the map's scene is up, and puts the in-play corner panel
+// (sound and leaderboard) away meanwhile, as the start panel does with the score and progress.
 class MapScreenBehaviour : public engine::Behaviour {
 public:
     Ref<GameObject> Screen;
-    void OnEnable() override { Set(true); }
-    void OnDisable() override { Set(false); }
+    Ref<UIPanel> CornerPanel;
+    void OnEnable() override {
+        Set(true);
+        if (UIPanel* corner = CornerPanel.Get(); corner && corner->IsOpenOrOpening()) {
+            cornerWasOpen = true;
+            corner->Close();
+        }
+    }
+    void OnDisable() override {
+        Set(false);
+        if (UIPanel* corner = CornerPanel.Get(); corner && cornerWasOpen) corner->Open();
+        cornerWasOpen = false;
+    }
 
 private:
     void Set(bool shown) {
@@ -338,6 +351,7 @@ private:
         if (shown) s->GetTransform()->SetAsLastSibling();
         s->SetActive(shown);
     }
+    bool cornerWasOpen = false;
 };
 
 // "Level 12" over the map, the localised word and the level manager's number.
@@ -426,7 +440,9 @@ void BuildMapScreen(ScreenContext& ctx) {
     closeCanvas->GetGameObject()->SetActive(false);
     mapBall->CloseCanvas = closeCanvas->GetGameObject();
     screen->GetGameObject()->SetActive(false);
-    map->AddComponent<MapScreenBehaviour>()->Screen = screen->GetGameObject();
+    MapScreenBehaviour* link = map->AddComponent<MapScreenBehaviour>();
+    link->Screen = screen->GetGameObject();
+    link->CornerPanel = ctx.o.uiPanel;
 
     map->SetActive(false);
     if (ctx.o.startPanel) ctx.o.startPanel->Map = map;
