@@ -11,6 +11,10 @@
 
 namespace vornak::engine {
 
+MeshRenderer* WorldText::Renderer() const {
+    return renderer.Get();
+}
+
 void WorldText::Awake() {
     GameObject* go = GetGameObject();
     MeshFilter* f = go->GetComponent<MeshFilter>();

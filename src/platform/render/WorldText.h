@@ -43,7 +43,7 @@ public:
 
     // Width and height of the laid-out line, in local units.
     Vector2 Size() const { return size; }
-    MeshRenderer* Renderer() const { return renderer.Get(); }
+    MeshRenderer* Renderer() const;
 
 private:
     void Rebuild();

@@ -32,6 +32,7 @@
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationTextSetterBehaviour.h"
 #include "ui/StartPanel.h"
+#include "ui/UIPanel.h"
 
 namespace vornak::scene {
 
@@ -96,10 +97,10 @@ std::shared_ptr<const AnimatorController> PlatformController() {
     AnimationClip broken("Break", 0.45f);
     for (auto [path, side] :
          {std::pair<const char*, float>{"Body/Right Half", 1.0f}, {"Body/Left Half", -1.0f}}) {
-        broken.Position(path, 0, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, 0.35f * side))
-            .Position(path, 1, AnimationCurve{{0.0f, 0.0f}, {0.3f, -0.42f}, {0.45f, -0.35f}})
+        broken.Position(path, 0, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, 0.3f * side))
+            .Position(path, 1, AnimationCurve{{0.0f, 0.0f}, {0.3f, -0.22f}, {0.45f, -0.16f}})
             .Position(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.45f, -0.1f))
-            .Euler(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.35f, -38.0f * side));
+            .Euler(path, 2, AnimationCurve::EaseInOut(0.0f, 0.0f, 0.35f, -24.0f * side));
     }
     c->AddClip(broken);
     AnimationClip up("UpPlatform", 0.5f);
@@ -323,12 +324,24 @@ private:
     }
 };
 
-// Shows the map's interface while the map's scene is up.
+// Shows the map's interface while the map's scene is up, and puts the in-play corner panel
+// (sound and leaderboard) away meanwhile, as the start panel does with the score and progress.
 class MapScreenBehaviour : public engine::Behaviour {
 public:
     Ref<GameObject> Screen;
-    void OnEnable() override { Set(true); }
-    void OnDisable() override { Set(false); }
+    Ref<UIPanel> CornerPanel;
+    void OnEnable() override {
+        Set(true);
+        if (UIPanel* corner = CornerPanel.Get(); corner && corner->IsOpenOrOpening()) {
+            cornerWasOpen = true;
+            corner->Close();
+        }
+    }
+    void OnDisable() override {
+        Set(false);
+        if (UIPanel* corner = CornerPanel.Get(); corner && cornerWasOpen) corner->Open();
+        cornerWasOpen = false;
+    }
 
 private:
     void Set(bool shown) {
@@ -338,6 +351,7 @@ private:
         if (shown) s->GetTransform()->SetAsLastSibling();
         s->SetActive(shown);
     }
+    bool cornerWasOpen = false;
 };
 
 // "Level 12" over the map, the localised word and the level manager's number.
@@ -426,7 +440,9 @@ void BuildMapScreen(ScreenContext& ctx) {
     closeCanvas->GetGameObject()->SetActive(false);
     mapBall->CloseCanvas = closeCanvas->GetGameObject();
     screen->GetGameObject()->SetActive(false);
-    map->AddComponent<MapScreenBehaviour>()->Screen = screen->GetGameObject();
+    MapScreenBehaviour* link = map->AddComponent<MapScreenBehaviour>();
+    link->Screen = screen->GetGameObject();
+    link->CornerPanel = ctx.o.uiPanel;
 
     map->SetActive(false);
     if (ctx.o.startPanel) ctx.o.startPanel->Map = map;

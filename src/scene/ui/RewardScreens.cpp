@@ -112,7 +112,7 @@ void BuildWheel(ScreenContext& ctx) {
     wheel->AnimationDuration = 0.25f;
     Ref<SpinningWheelPanel> wheelRef(wheel);
     Transform* r = root->GetTransform();
-    ui.MakeImage("Shade", r, UIPlace::Fill(), Color(0.05f, 0.04f, 0.10f, 0.9f), {}, true);
+    ui.MakeImage("Shade", r, UIPlace::Fill(), Color(0.05f, 0.04f, 0.10f, 0.97f), {}, true);
 
     Outlined(Words(ui, "Title", r, UIPlace::At({0.5f, 0.88f}, {980.0f, 150.0f}), "wheel_title",
                    "Spin for more crystals!", style::HEADING_SIZE, style::TEXT));
@@ -257,6 +257,8 @@ void DressSpreeButton(engine::UIFactory& ui, engine::GameObject* button) {
     WinningSpreeButton* b = button->AddComponent<WinningSpreeButton>();
     // A halo round the button, outside its face.
     Image* glow = ui.MakeImage("Glow", t, UIPlace::Fill(-40.0f), Color(1.0f, 0.85f, 0.3f, 0.9f), "UI/Ring");
+    // Behind the caption and the symbol.
+    glow->GetTransform()->SetAsFirstSibling();
     glow->SetEnabled(false);
     b->Glow = glow;
     Image* splat = ui.MakeImage("Splat", t, UIPlace::Fill(10.0f), Color(1.0f, 1.0f, 1.0f, 0.0f), "UI/Circle");

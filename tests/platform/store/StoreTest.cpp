@@ -162,6 +162,22 @@ TEST_F(StoreTest, ValueOfAnotherTypeReadsAsTheDefault) {
     }
 }
 
+// Times in seconds go past January 2038, where 32 bits wrap.
+TEST_F(StoreTest, WholeNumbersOf64BitsSurviveTheFileAndReadAsTheDefaultAt32) {
+    ASSERT_TRUE(Store::Open(file));
+    const int64_t later = int64_t{1} << 33;
+    Store::SetInt64("time", later);
+    Store::SetInt("small", -7);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "after reopening");
+        EXPECT_EQ(Store::GetInt64("time"), later);
+        EXPECT_EQ(Store::GetInt("time", 3), 3) << "beyond 32 bits an int reads as the default";
+        EXPECT_EQ(Store::GetInt64("small"), -7);
+        EXPECT_EQ(Store::GetInt("small"), -7);
+        if (pass == 0) Reopen();
+    }
+}
+
 TEST_F(StoreTest, DeletesReachTheFile) {
     ASSERT_TRUE(Store::Open(file));
     Store::SetInt("a", 1);
