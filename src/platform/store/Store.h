@@ -35,6 +35,9 @@ public:
     static void DeleteAll();
     // Writes anything pending and flushes the file to disk.
     static void Save();
+    // Moves a value the game cannot use (out of any sane range) out of the way: it is kept in the
+    // file's side table, and the key reads as missing from now on.
+    static void PutAside(std::string_view key);
     // Whether some write has not reached the file yet.
     static bool HasPendingWrites();
 };
