@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <type_traits>
 
 #include "app/CheckedOption.h"
 #include "app/Options.h"
@@ -22,30 +21,12 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.failure_message(vornak::app::FailureLine);
-    const auto text = [](std::string& out) {
-        return [&out](const std::string& s) {
-            std::string e = check::CheckText(s);
-            if (e.empty()) out = s;
-            return e;
-        };
-    };
-    const auto whole = [](auto& out, int64_t lo, int64_t hi) {
-        return [&out, lo, hi](const std::string& s) {
-            int64_t v = 0;
-            std::string e = check::CheckWholeNumber(s, lo, hi, v);
-            if (e.empty()) out = static_cast<std::remove_reference_t<decltype(out)>>(v);
-            return e;
-        };
-    };
-    const auto skill = [&o](const std::string& s) {
-        double v = 0;
-        std::string e = check::CheckNumber(s, 0.0, 1.0, v);
-        if (e.empty()) o.skill = static_cast<float>(v);
-        return e;
-    };
+    using vornak::app::NumberInto;
+    using vornak::app::TextInto;
+    using vornak::app::WholeInto;
     const auto size = [&o](const std::string& s) { return check::CheckSize(s, 16, 8192, o.width, o.height); };
-    AddChecked(&app, "--data-dir", text(o.dataDir), "Where save data lives (default $XDG_DATA_HOME/vornak)",
-               "DIR");
+    AddChecked(&app, "--data-dir", TextInto(o.dataDir),
+               "Where save data lives (default $XDG_DATA_HOME/vornak)", "DIR");
     AddChecked(
         &app, "--lang",
         [&o](const std::string& s) {
@@ -56,7 +37,7 @@ int main(int argc, char** argv) {
         "Interface language by name, e.g. English, French, German (default: from the locale)", "NAME");
     app.add_option("--ads", o.ads, "Placeholder ad availability")
         ->check(CLI::IsMember({"always", "never", "random"}));
-    AddChecked(&app, "--cohort", text(o.cohort), "Experiment cohort name", "NAME");
+    AddChecked(&app, "--cohort", TextInto(o.cohort), "Experiment cohort name", "NAME");
     app.add_flag("-v,--verbose", o.verbose, "More log output");
     app.add_flag("--dev", o.dev,
                  "Developer tools: the skin creator opens at start, edited skins are stored, the death "
@@ -79,9 +60,10 @@ int main(int argc, char** argv) {
 
     auto* sim = app.add_subcommand("sim", "Headless deterministic run with the bot at the finger");
     addSeed(sim);
-    AddChecked(sim, "--frames", whole(o.frames, 1, check::MAX_FRAMES), "Frames to run (1/60 s each)", "N");
-    AddChecked(sim, "--levels", whole(o.levels, 1, check::MAX_LEVELS), "Levels to play", "N");
-    AddChecked(sim, "--skill", skill, "Bot skill from 0 to 1", "X");
+    AddChecked(sim, "--frames", WholeInto(o.frames, 1, check::MAX_FRAMES), "Frames to run (1/60 s each)",
+               "N");
+    AddChecked(sim, "--levels", WholeInto(o.levels, 1, check::MAX_LEVELS), "Levels to play", "N");
+    AddChecked(sim, "--skill", NumberInto(o.skill, 0.0, 1.0), "Bot skill from 0 to 1", "X");
     sim->add_flag("--dump-tower", o.dumpTower, "Print the generated rings of the level");
     AddChecked(sim, "--digest", text(o.digestPath),
                "Write the run's determinism digest to this file (a new player's run; nothing saved)", "FILE");
@@ -107,11 +89,12 @@ int main(int argc, char** argv) {
 
     auto* shot = app.add_subcommand("shot", "Render offscreen and write PNG screenshots");
     addSeed(shot);
-    AddChecked(shot, "--frames", whole(o.frames, 1, check::MAX_FRAMES), "Frames to run", "N");
-    AddChecked(shot, "--every", whole(o.every, 1, check::MAX_FRAMES), "Write a picture every K frames", "K");
-    AddChecked(shot, "--out", text(o.outDir), "Folder for the pictures", "DIR");
-    AddChecked(shot, "--skill", skill, "Bot skill from 0 to 1", "X");
-    AddChecked(shot, "--screen", text(o.screen),
+    AddChecked(shot, "--frames", WholeInto(o.frames, 1, check::MAX_FRAMES), "Frames to run", "N");
+    AddChecked(shot, "--every", WholeInto(o.every, 1, check::MAX_FRAMES), "Write a picture every K frames",
+               "K");
+    AddChecked(shot, "--out", TextInto(o.outDir), "Folder for the pictures", "DIR");
+    AddChecked(shot, "--skill", NumberInto(o.skill, 0.0, 1.0), "Bot skill from 0 to 1", "X");
+    AddChecked(shot, "--screen", TextInto(o.screen),
                "Drive the game to a named screen and write OUT/NAME.png: " + vornak::app::ScreenNameList() +
                    ", or all for every one",
                "NAME");

@@ -1,5 +1,7 @@
 #include "core/LevelManager.h"
 
+#include <cmath>
+
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
 
@@ -8,9 +10,32 @@ namespace vornak {
 using engine::Log;
 using engine::Store;
 
+static constexpr float MAX_STORED_PROGRESS = 1.0e7f;
+static constexpr int MAX_STORED_LEVEL = 20000;
+
 void LevelManager::Awake() {
     progress = Store::GetFloat(PROGRESS_KEY, 0.0f);
-    if (StoreLevelInSettings && Store::HasKey(LEVEL_KEY)) GoToLevel(Store::GetInt(LEVEL_KEY));
+    // The level is found by walking the levels' heights, so a progress of 1e9 (level two million)
+    // made every frame crawl. No player gets near this bound (some twenty thousand levels).
+    if (!std::isfinite(progress) || progress < 0.0f || progress > MAX_STORED_PROGRESS) {
+        Log::Warningf(
+            "Stored \"{}\" is {}, outside 0 to {}; starting from 0 (the stored value is kept aside)",
+            PROGRESS_KEY, progress, MAX_STORED_PROGRESS);
+        Store::PutAside(PROGRESS_KEY);
+        progress = 0.0f;
+    }
+    if (StoreLevelInSettings && Store::HasKey(LEVEL_KEY)) {
+        const int stored = Store::GetInt(LEVEL_KEY, 1);
+        if (stored >= 1 && stored <= MAX_STORED_LEVEL) {
+            GoToLevel(stored);
+        } else {
+            Log::Warningf(
+                "Stored \"{}\" is {}, outside 1 to {}; the level follows the progress (the stored value "
+                "is kept aside)",
+                LEVEL_KEY, stored, MAX_STORED_LEVEL);
+            Store::PutAside(LEVEL_KEY);
+        }
+    }
     level = previousLevelValue = CalculateLevel(progress);
 }
 

@@ -62,7 +62,8 @@ std::string CameraInfo::ToJson() const {
 bool CameraInfo::FromJson(const std::string& text, CameraInfo& out) {
     out = CameraInfo{};
     const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    // Every record the game writes has a field of view; one without it would put the lens at 0.
+    if (j.is_discarded() || !j.is_object() || !j.contains("CameraFOV")) return false;
     CameraInfo r;
     if (!ReadVector(j, "CameraOffset", r.CameraOffset, MAX_OFFSET) ||
         !ReadVector(j, "CameraRotation", r.CameraRotation, MAX_ANGLE) ||

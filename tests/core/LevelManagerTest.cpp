@@ -153,6 +153,30 @@ TEST_F(LevelManagerTest, ResetAndPreviousLevelGoBackToAStartOfLevel) {
     EXPECT_EQ(lm->Level(), 1);
 }
 
+// A stored progress of 1e9 used to be taken (level two million, every frame walking the levels
+// to find it); a stored level far out would do the same. Both are refused with a warning.
+TEST_F(LevelManagerTest, StoredValuesNoLevelCanHaveAreRefused) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float storedProgress;
+        int storedLevel;
+    };
+    for (const Case c :
+         {Case{1.0e9f, 0}, Case{-5.0f, 0}, Case{inf, 0}, Case{100.0f, 2000000000}, Case{100.0f, -3}}) {
+        SCOPED_TRACE(std::to_string(c.storedProgress) + " level " + std::to_string(c.storedLevel));
+        scene.reset();
+        scene = std::make_unique<Scene>();
+        Store::DeleteAll();
+        Log::ClearRecent();
+        Store::SetFloat("Progress", c.storedProgress);
+        if (c.storedLevel != 0) Store::SetInt("Level", c.storedLevel);
+        LevelManager* lm = Make(TWO_ROWS, true);
+        EXPECT_LE(lm->Level(), 2);
+        EXPECT_TRUE(Log::RecentContains(c.storedLevel != 0 ? "\"Level\"" : "\"Progress\""));
+        EXPECT_FALSE(Store::HasKey(c.storedLevel != 0 ? "Level" : "Progress")) << "moved aside";
+    }
+}
+
 TEST_F(LevelManagerTest, RestoresFromTheStore) {
     struct Case {
         float storedProgress;

@@ -178,7 +178,10 @@ TEST_F(OutsideDataTest, StoredRecordsOutOfRangeAreRefused) {
     }
     // A camera record that would put the camera where nothing can be drawn.
     for (const char* text : {R"({"CameraFOV": 1e30})", R"({"CameraFOV": 0})", R"({"CameraDistance": 1e39})",
-                             R"({"CameraOffset": {"x": -1e308}})", R"({"CameraFOV": 1e400})"}) {
+                             R"({"CameraOffset": {"x": -1e308}, "CameraFOV": 50})", R"({"CameraFOV": 1e400})",
+                             // Found by fuzz_records: no field of view read as 0, which then did not
+                             // read back.
+                             R"({"Skins": ["01_coral.json"]})", R"({"CameraOffset": {"x": 1}})"}) {
         vornak::CameraInfo info;
         EXPECT_FALSE(vornak::CameraInfo::FromJson(text, info)) << text;
     }

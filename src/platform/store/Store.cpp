@@ -717,6 +717,16 @@ void Store::ForEach(const std::function<void(std::string_view key, const int64_t
               std::get_if<std::string>(&value));
 }
 
+void Store::PutAside(std::string_view key) {
+    State& s = S();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    if (s.db) s.pendingAside.emplace_back(std::string(key), it->second);
+    s.values.erase(it);
+    s.wrongTypeKeys.erase(std::string(key));
+    Queue(key, std::nullopt);
+}
+
 bool Store::HasPendingWrites() {
     const State& s = S();
     return !s.pending.empty() || s.pendingWipe || !s.pendingAside.empty();

@@ -58,6 +58,9 @@ public:
     };
     // How many transactions are open (0 outside any).
     static int TransactionDepth();
+    // Moves a value the game cannot use (out of any sane range) out of the way: it is kept in the
+    // file's side table, and the key reads as missing from now on.
+    static void PutAside(std::string_view key);
     // Whether some write has not reached the file yet.
     static bool HasPendingWrites();
 };
