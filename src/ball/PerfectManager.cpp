@@ -19,10 +19,7 @@
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
 
-#if __has_include("tower/DestroyAnimationBehaviour.h")
 #include "tower/DestroyAnimationBehaviour.h"
-#define VORNAK_HAS_DESTROY_ANIMATION 1
-#endif
 
 namespace vornak {
 
@@ -270,16 +267,11 @@ void PerfectManager::Perfect(engine::GameObject* segment, bool shouldUseGradient
     if (!scene) return;
     engine::Transform* t = segment->GetTransform();
     engine::GameObject* ghost = scene->Instantiate(DestroyAnimationPrefab, t->Position(), t->Rotation());
-#ifdef VORNAK_HAS_DESTROY_ANIMATION
     if (ghost)
         if (auto* animation = ghost->GetComponent<DestroyAnimationBehaviour>()) {
             animation->ShouldUseGradient = shouldUseGradient;
             animation->WhiteAmount = whiteAmount;
         }
-#else
-    (void)ghost;
-    (void)whiteAmount;
-#endif
 }
 
 // ---- vignette ---------------------------------------------------------------------------------

@@ -29,10 +29,7 @@
 #include "ui/PerfectPanel.h"
 #include "ui/UIPanel.h"
 
-#if __has_include("ui/NearMissPanel.h")
 #include "ui/NearMissPanel.h"
-#define VORNAK_HAS_NEAR_MISS_PANEL 1
-#endif
 
 namespace vornak {
 
@@ -466,9 +463,7 @@ void SegmentBreakerBehaviour::SetDecalsEnabled(bool isEnabled) {
 }
 
 void SegmentBreakerBehaviour::PerformNearMiss() {
-#ifdef VORNAK_HAS_NEAR_MISS_PANEL
     engine::PanelManager::Open<NearMissPanel>();
-#endif
     PerfectManager* fever = Fever();
     if (fever) fever->UpdatePerfect(nearMissPerfectBonus);
     if (engine::ParticleSystem* p = NearMissParticles.Get()) p->Play();

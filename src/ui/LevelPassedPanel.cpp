@@ -15,10 +15,7 @@
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
 
-#if __has_include("shop/SpinningWheelPanel.h")
 #include "shop/SpinningWheelPanel.h"
-#define VORNAK_HAS_SPINNING_WHEEL 1
-#endif
 
 namespace vornak {
 
@@ -26,13 +23,11 @@ namespace {
 
 // Hands the crystals to the spinning wheel, which banks them when it has spun. False when the
 // scene has no wheel to take them.
-bool HandToSpinningWheel([[maybe_unused]] int diamonds) {
-#ifdef VORNAK_HAS_SPINNING_WHEEL
+bool HandToSpinningWheel(int diamonds) {
     if (SpinningWheelPanel* wheel = engine::PanelManager::Get<SpinningWheelPanel>()) {
         wheel->SetDiamondsAndOpen(diamonds);
         return true;
     }
-#endif
     return false;
 }
 
