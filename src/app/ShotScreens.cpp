@@ -326,9 +326,6 @@ const ScreenPlan SCREENS[] = {
     {"wheel", true, PrepareWheel, DriveWheel, true, 0.5f},
     {"spree", false, PrepareSpree, DriveSpree, true, 0.3f},
     {"map", false, PrepareMap, DriveMap, false, 1.2f},
-=======
-     },
-     true, 0.5f},
     {"shop", false, SomeCrystals, [](Run& r) { return AfterStart(r, OpenShop) && Opened(r.o.shopPanel); },
      true, 0.5f},
     {"shop-info", false, Nothing, ShowShopInfo, true, 0.5f},

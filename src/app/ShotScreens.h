@@ -36,12 +36,11 @@ struct ScreenShotSettings {
     // Ad availability ("never": no revival is offered, so the rewarded screen cannot show).
     std::string ads = "always";
     std::string cohort;
-    // Developer run (--dev): the creator screens need it; the developer overlay draws too.
+    // Developer run (--dev): the creator screens need it, the developer overlay draws too, and
+    // the death panel shows its replay button.
     bool dev = false;
     // Fresh save data for each screen (off: they play on the store as it is).
     bool freshStore = true;
-    // The developer tools of --dev (the death panel's replay button).
-    bool dev = false;
     // Frames a screen may take to show before the run gives up on it.
     long frameLimit = 60L * 120L;
     // Called after each picture is written, while its frame is still on the surface and the
