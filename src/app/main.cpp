@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     };
     auto* play = app.add_subcommand("play", "Play in a window (the default)");
     AddChecked(play, "--size", size, "Window size WxH", "WxH");
-    AddChecked(play, "--record", text(o.record), "Write a replay of the game to FILE when the window closes",
-               "FILE");
+    AddChecked(play, "--record", TextInto(o.record),
+               "Write a replay of the game to FILE when the window closes", "FILE");
 
     auto* sim = app.add_subcommand("sim", "Headless deterministic run with the bot at the finger");
     addSeed(sim);
@@ -65,27 +65,27 @@ int main(int argc, char** argv) {
     AddChecked(sim, "--levels", WholeInto(o.levels, 1, check::MAX_LEVELS), "Levels to play", "N");
     AddChecked(sim, "--skill", NumberInto(o.skill, 0.0, 1.0), "Bot skill from 0 to 1", "X");
     sim->add_flag("--dump-tower", o.dumpTower, "Print the generated rings of the level");
-    AddChecked(sim, "--digest", text(o.digestPath),
+    AddChecked(sim, "--digest", TextInto(o.digestPath),
                "Write the run's determinism digest to this file (a new player's run; nothing saved)", "FILE");
-    AddChecked(sim, "--model", text(o.model), "Ball model to play, chosen through the shop", "NAME");
-    AddChecked(sim, "--level", whole(o.startLevel, 1, 100000),
+    AddChecked(sim, "--model", TextInto(o.model), "Ball model to play, chosen through the shop", "NAME");
+    AddChecked(sim, "--level", WholeInto(o.startLevel, 1, 100000),
                "Play from this level (default: the stored one)", "N");
-    AddChecked(sim, "--record", text(o.record), "Write a replay of the run to FILE", "FILE");
+    AddChecked(sim, "--record", TextInto(o.record), "Write a replay of the run to FILE", "FILE");
 
     auto* replay = app.add_subcommand("replay", "Play a recorded run back, frame for frame");
     replay->add_option("file", o.replayFile, "The replay file (from play or sim --record)")->required();
     replay->add_flag("--headless", o.headless, "No window: print the run's event lines and summary");
 
     auto* lab = app.add_subcommand("lab", "The bot over a range of levels and skills: CSV and plots");
-    AddChecked(lab, "--levels", text(o.labLevels), "Levels A-B (or one level)", "A-B")->required();
+    AddChecked(lab, "--levels", TextInto(o.labLevels), "Levels A-B (or one level)", "A-B")->required();
     lab->add_option("--skills", o.labSkills, "Bot skills, comma-separated, each 0 to 1 (default 1)");
-    AddChecked(lab, "--seeds", whole(o.labSeeds, 1, 10000), "Seeds 1..N per level and skill (default 1)",
+    AddChecked(lab, "--seeds", WholeInto(o.labSeeds, 1, 10000), "Seeds 1..N per level and skill (default 1)",
                "N");
-    AddChecked(lab, "--out", text(o.labOut),
+    AddChecked(lab, "--out", TextInto(o.labOut),
                "Folder for levels.csv, difficulty.png and economy.png (default lab)", "DIR");
-    AddChecked(lab, "--max-restarts", whole(o.labMaxRestarts, 1, 1000000),
+    AddChecked(lab, "--max-restarts", WholeInto(o.labMaxRestarts, 1, 1000000),
                "A run gives up a level after this many restarts", "N");
-    AddChecked(lab, "--jobs", whole(o.jobs, 1, 256), "Runs at once (default: one per core)", "N");
+    AddChecked(lab, "--jobs", WholeInto(o.jobs, 1, 256), "Runs at once (default: one per core)", "N");
 
     auto* shot = app.add_subcommand("shot", "Render offscreen and write PNG screenshots");
     addSeed(shot);
