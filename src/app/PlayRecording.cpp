@@ -5,15 +5,18 @@
 #include <filesystem>
 
 #include "app/RunReporter.h"
+#include "core/DiamondsManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
 #include "platform/core/Engine.h"
 #include "platform/host/Language.h"
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 #include "scene/GameScene.h"
+#include "shop/ShopPanel.h"
 #include "ui/DiePanel.h"
 
 namespace vornak::app {
@@ -86,6 +89,8 @@ ReplayFile PlayRecording::Snapshot(long watchFrom) {
     st.frames = Time::frameCount;
     st.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
     st.level = LevelManager::Instance() ? LevelManager::Instance()->Level() : 0;
+    st.model = engine::Store::GetString(ShopPanel::SELECTED_KEY, ShopPanel::DEFAULT_MODEL);
+    st.crystalBalance = engine::Store::GetInt(DiamondsManager::CRYSTALS_KEY, 0);
     f.summary = SimSummary(st, false);
     return f;
 }

@@ -160,11 +160,22 @@ void VornakManager::OnGameAwake() {
     scoreMultiplier = 1;
     UpdateTimeScaleAccordingToLevelDifficulty();
     if (UseWinningSpree) {
-        // One step of bonus for every full tier of three wins, as the spree's boxes show it: a
-        // fourth win keeps the bonus of the third.
-        const int spree = std::clamp(engine::Store::GetInt(WinningSpreePanel::UPGRADE_LEVEL, 0), 0,
-                                     WinningSpreePanel::MAX_UPGRADE_LEVEL);
-        BonusScoreMultiplier = 1 + spree / WinningSpreePanel::WINS_PER_TIER;
+        // The bonus comes on the win that completes a tier (3, 6, 9); the wins in between play
+        // at the plain score.
+        switch (engine::Store::GetInt(WinningSpreePanel::UPGRADE_LEVEL, 0)) {
+            case 3:
+                BonusScoreMultiplier = 2;
+                break;
+            case 6:
+                BonusScoreMultiplier = 3;
+                break;
+            case 9:
+                BonusScoreMultiplier = 4;
+                break;
+            default:
+                BonusScoreMultiplier = 1;
+                break;
+        }
     }
     IsCompletingLevel = false;
 }

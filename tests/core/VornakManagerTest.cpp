@@ -306,7 +306,7 @@ TEST_F(VornakManagerTest, NewScoringVibratesLightWhileHeldAndHeavyAfterRelease) 
 }
 
 TEST_F(VornakManagerTest, WinningSpreeSetsTheBonusAtSessionAwake) {
-    const std::pair<int, int> table[] = {{0, 1}, {2, 1}, {3, 2}, {5, 2}, {6, 3}, {8, 3}, {9, 4}};
+    const std::pair<int, int> table[] = {{0, 1}, {2, 1}, {3, 2}, {5, 1}, {6, 3}, {8, 1}, {9, 4}};
     BuildAndStart([this] { vm->UseWinningSpree = true; });
     for (auto [upgrade, bonus] : table) {
         Store::SetInt(WinningSpreePanel::UPGRADE_LEVEL, upgrade);
