@@ -20,11 +20,14 @@ struct Options {
     int width = 540, height = 960;
     std::string outDir = "shots";
     int every = 60;
-    std::string screen;  // shot: a named screen to capture
-    std::string lang;    // empty: from the environment
+    std::string screen;     // shot: a named screen to capture
+    std::string tracePath;  // shot: per-frame motion trace (CSV)
+    std::string audioPath;  // shot: the run's mixed sound (WAV)
+    std::string lang;       // empty: from the environment
     std::string ads = "always";
     std::string cohort;
     bool verbose = false;
+    bool developer = false;  // play: the developer tools (camera tuning)
 };
 
 // Each mode returns the process exit code.

@@ -14,6 +14,7 @@
 #include "platform/host/SdlHost.h"
 #include "platform/input/SdlInput.h"
 #include "platform/sdk/PlaceholderAds.h"
+#include "presentation/CameraEditBehaviour.h"
 #include "scene/GameScene.h"
 
 namespace vornak::app {
@@ -43,7 +44,8 @@ int RunPlay(const Options& o) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         options.ads = o.ads;
         options.cohort = o.cohort;
-        scene::BuildGameScene(scene, options);
+        scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        if (o.developer) CameraEditBehaviour::Create(scene, objects.look.gameCamera, objects.cameraTarget);
         {
             // Ads show as placeholders the player watches or closes.
             engine::Scene::BuildScope build(scene);

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
             ->each([&](const std::string&) { o.seedGiven = true; });
     };
     auto* play = app.add_subcommand("play", "Play in a window (the default)");
+    play->add_flag("--dev", o.developer, "Developer tools: camera tuning sliders in the F1 overlay");
     play->add_option(
             "--size",
             [&](CLI::results_t r) {
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     shot->add_option("--every", o.every, "Write a picture every K frames")->check(CLI::PositiveNumber);
     shot->add_option("--out", o.outDir, "Folder for the pictures");
     shot->add_option("--skill", o.skill, "Bot skill from 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+    shot->add_option("--trace", o.tracePath, "Write per frame the ball's and camera's positions (CSV)");
+    shot->add_option("--audio", o.audioPath, "Write the run's mixed sound (WAV)");
     shot->add_option("--screen", o.screen,
                      "Drive the game to a named screen and write OUT/NAME.png: " +
                          vornak::app::ScreenNameList() + ", or all for every one");
