@@ -63,6 +63,21 @@ vec3 KeepHue(vec3 c) {
     return m > 1.0 ? c / m : c;
 }
 
+// The tone curve of every lit colour: straight up to the knee, then a shoulder that bends towards
+// the ceiling without ever reaching it, applied to the brightest channel and the others in
+// proportion. Light and emission add up to almost twice a base colour; with this a lit face
+// keeps its hue and its shading, and only what is white to begin with comes near white.
+const float TONE_KNEE = 0.72;
+const float TONE_CEILING = 0.985;
+vec3 ToneMap(vec3 c) {
+    c = max(c, vec3(0.0));
+    float m = max(max(c.r, c.g), c.b);
+    if (m <= TONE_KNEE) return c;
+    float room = TONE_CEILING - TONE_KNEE;
+    float bent = TONE_KNEE + room * (1.0 - exp(-(m - TONE_KNEE) / room));
+    return c * (bent / m);
+}
+
 void main() {
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
@@ -83,16 +98,17 @@ void main() {
         vec3 halfway = normalize(toLight + toCamera);
         float highlight = Pow40(max(dot(n, halfway), 0.0)) * _GlassGloss;
         vec3 body = KeepHue(base.rgb * (0.62 + 0.38 * diffuse) + v_Emission.rgb * 0.5);
-        vec3 color = mix(body, body * 0.45, edge);
-        color = mix(color, vec3(1.0), highlight + fresnel * 0.25);
+        // The outline is what separates a pane from a background of its own hue: dark and solid.
+        vec3 color = mix(body, body * 0.3, edge);
+        color = mix(color, vec3(1.0), highlight + fresnel * 0.12);
         float alpha = base.a + (1.0 - base.a) * _GlassOpacity;
-        alpha = max(alpha, max(edge, highlight));
+        alpha = max(alpha, max(min(edge / _GlassEdge, 1.0), highlight));
         alpha = clamp(alpha + fresnel * 0.3, 0.0, 1.0);
-        o_Color = vec4(ApplyFog(color, viewDistance), alpha);
+        o_Color = vec4(ApplyFog(ToneMap(color), viewDistance), alpha);
         return;
     }
     float rim = Cube(1.0 - facing) * _RimStrength;
     vec3 color = base.rgb * (u_Ambient.rgb + u_LightColor.rgb * diffuse) + rim * (u_LightColor.rgb + u_Ambient.rgb) * 0.5;
     color += v_Emission.rgb;
-    o_Color = vec4(ApplyFog(color, viewDistance), base.a);
+    o_Color = vec4(ApplyFog(ToneMap(color), viewDistance), base.a);
 }

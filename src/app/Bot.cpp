@@ -372,6 +372,9 @@ void Bot::Update() {
         pendingHead = (pendingHead + 1) % static_cast<int>(pending.size());
         --pendingCount;
     }
+    // A press that found the screen covered (an ad, the consent sheet) is tried again each
+    // frame until it lands, as a player taps again once the screen is clear.
+    if (playing && wantHold && !Holding() && pendingCount == 0) Press();
     if (!playing) Release();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/host/SdlHost.h"
 #include "platform/input/SdlInput.h"
 #include "platform/sdk/PlaceholderAds.h"
+#include "presentation/CameraEditBehaviour.h"
 #include "scene/GameScene.h"
 
 namespace vornak::app {
@@ -48,6 +49,8 @@ int RunPlay(const Options& o) {
         options.dev = o.dev;
         recording.Begin(options.seed);
         scene::GameSceneObjects objects = scene::BuildGameScene(scene, options);
+        // The camera tuning tool sits in the developer overlay.
+        if (o.dev) CameraEditBehaviour::Create(scene, objects.look.gameCamera, objects.cameraTarget);
         {
             // Ads show as placeholders the player watches or closes.
             engine::Scene::BuildScope build(scene);

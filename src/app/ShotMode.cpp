@@ -12,6 +12,9 @@
 #include "app/ProgramSetup.h"
 #include "app/ShotRun.h"
 #include "app/ShotScreens.h"
+#include "app/ShotTrace.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
@@ -74,12 +77,19 @@ ShotResult RunShots(const ShotSettings& s) {
         }
         if (s.onBuilt) s.onBuilt(scene, objects);
 
+        ShotTrace trace;
+        if (!s.tracePath.empty() && !trace.Open(s.tracePath, result.error)) return result;
+        engine::Transform* ballTransform = objects.ball ? objects.ball->GetTransform() : nullptr;
+        // The sound is mixed by the frame clock, so the same run gives the same samples.
+        if (!s.audioPath.empty()) engine::AudioCapture::Begin(static_cast<double>(s.frames) / 60.0);
+
         engine::MainLoop loop(host, scene);
         engine::LoopOptions loopOptions;
         loopOptions.FixedDeltaTime = 1.0 / 60.0;
         loopOptions.MaxFrames = s.frames;
         const int w = host.DrawableWidth(), h = host.DrawableHeight();
         loopOptions.AfterRender = [&](long frame) {
+            trace.Write(frame, scene, ballTransform);
             if (s.every <= 0 || frame % s.every != 0) return;
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
@@ -95,6 +105,14 @@ ShotResult RunShots(const ShotSettings& s) {
         if (host.QuitRequested() && result.frames < s.frames && result.error.empty())
             result.error = "stopped by a quit request (a signal or the window closing) after " +
                            std::to_string(result.frames) + " of " + std::to_string(s.frames) + " frames";
+        trace.Close(result.error);
+        if (!s.audioPath.empty()) {
+            engine::AudioCapture::End();
+            std::string error;
+            if (!engine::AudioCapture::WriteWav(s.audioPath, engine::AudioCapture::Samples(),
+                                                engine::AudioMixer::Main().SampleRate(), error))
+                result.error = error;
+        }
     }
     engine::Input::Reset();
     host.Shutdown();
@@ -140,6 +158,8 @@ int RunShot(const Options& o) {
     s.skill = o.skill;
     s.ads = o.ads;
     s.cohort = o.cohort;
+    s.tracePath = o.tracePath;
+    s.audioPath = o.audioPath;
     ShotResult r = RunShots(s);
     if (!r.ok) {
         std::fprintf(stderr, "vornak: %s\n", r.error.c_str());

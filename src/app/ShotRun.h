@@ -29,6 +29,9 @@ struct ShotSettings {
     bool placeholderAds = true;
     std::string ads = "always";
     std::string cohort;
+    // Non-empty: a per-frame motion trace (CSV) and the run's mixed sound (WAV), written here.
+    std::string tracePath;
+    std::string audioPath;
     // Called once the game is built, before the first frame (tests place things here).
     std::function<void(engine::Scene&, scene::GameSceneObjects&)> onBuilt;
     // Called after each picture is written, while its frame is still on the surface.

@@ -380,6 +380,9 @@ namespace {
 bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings& s, ShotResult& result) {
     if (s.freshStore) Store::DeleteAll();
     PublisherSdk::Reset();
+    // A game asks for consent once, at its start; the other screens are taken from a player who
+    // has answered already (the consent screen shows it on purpose).
+    if (!PublisherSdk::HasConsentChoice()) PublisherSdk::SetPersonalisedAdsConsent(false);
     Time::Reset();
     Input::Reset();
     const std::string path = (std::filesystem::path(s.outDir) / (std::string(plan.name) + ".png")).string();

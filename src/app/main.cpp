@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     app.add_flag("-v,--verbose", o.verbose, "More log output");
     app.add_flag("--dev", o.dev,
                  "Developer tools: the skin creator opens at start, edited skins are stored, the death "
-                 "panel saves a replay");
+                 "panel saves a replay, the camera tuning sliders are in the F1 overlay");
 
     auto addSeed = [&](CLI::App* sub) {
         AddChecked(
@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
                "K");
     AddChecked(shot, "--out", TextInto(o.outDir), "Folder for the pictures", "DIR");
     AddChecked(shot, "--skill", NumberInto(o.skill, 0.0, 1.0), "Bot skill from 0 to 1", "X");
+    AddChecked(shot, "--trace", TextInto(o.tracePath),
+               "Write per frame the ball's and camera's screen and world positions (CSV)", "FILE");
+    AddChecked(shot, "--audio", TextInto(o.audioPath), "Write the run's mixed sound (WAV)", "FILE");
     AddChecked(shot, "--screen", TextInto(o.screen),
                "Drive the game to a named screen and write OUT/NAME.png: " + vornak::app::ScreenNameList() +
                    ", or all for every one",

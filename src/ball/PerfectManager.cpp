@@ -86,6 +86,7 @@ void PerfectManager::OnGameAwake() {
     // Only the button variant carries a charged meter from one session to the next.
     if (!IsActivateable || (vm && (vm->UseAutoFever || vm->ResetPerfectOnLevelEnd)))
         currentPerfectTime = 0.0f;
+    feverContinues = false;
     float required = 0.0f;
     if (LevelManager* lm = LevelManager::Instance())
         required = lm->CurrentLevelProgressRequirement().RequiredProgress;
@@ -125,6 +126,7 @@ void PerfectManager::UpdatePerfect(float progress) {
 
 void PerfectManager::Update() {
     currentPerfectTime = std::max(0.0f, currentPerfectTime);
+    if (!isPerformingPerfect && !IsPreparingPerfect && !IsReady()) feverContinues = false;
     PerfectPanel* panel = perfectPanel.Get();
     if (!panel) return;
     if (isPerformingPerfect && currentPerfectTime >= 1.0f) return;
@@ -184,11 +186,17 @@ engine::Routine PerfectManager::PerfectSequence() {
         frozeTime = false;
     }
 
-    if (ScorePanel* score = PanelManager::Get<ScorePanel>())
-        score->ShowTextPopUp(TextPopUpType::Perfect, score->perfectText);
-    if (PerfectSound)
-        if (AudioManager* am = AudioManager::Instance())
-            am->PlayOneShot(PerfectSound, AudioManager::AudioType::SFX, 1.0f);
+    // A full meter restarts automatic fever as each short run ends; the player sees one fever,
+    // so it is announced once, not at every restart.
+    if (!feverContinues) {
+        if (ScorePanel* score = PanelManager::Get<ScorePanel>())
+            score->ShowTextPopUp(TextPopUpType::Perfect, score->perfectText);
+        if (PerfectSound)
+            if (AudioManager* am = AudioManager::Instance())
+                am->PlayOneShot(PerfectSound, AudioManager::AudioType::SFX, 1.0f);
+        ++FeverAnnouncements;
+    }
+    feverContinues = false;
 
     IsPreparingPerfect = false;
     isPerformingPerfect = true;
@@ -206,6 +214,8 @@ engine::Routine PerfectManager::PerfectSequence() {
     co_await engine::WaitSeconds(FEVER_TAIL);
     OnPerfectEnd.Invoke();
     isPerformingPerfect = false;
+    // Still full: the next start is this fever going on.
+    feverContinues = !IsActivateable && IsReady();
 }
 
 void PerfectManager::TweenTimeScale(float to, float duration) {

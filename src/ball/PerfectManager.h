@@ -66,6 +66,8 @@ public:
     bool IsPerformingPowerup = false;
     bool IsPreparingPerfect = false;
     bool IsBoosting = false;
+    // Fevers announced with the pop-up and the sound (a restart of a running fever is not).
+    int FeverAnnouncements = 0;
 
     bool IsPerformingPerfect() const { return isPerformingPerfect; }
     bool IsPerformingActivateablePerfect() const { return isPerformingPerfect && IsActivateable; }
@@ -103,6 +105,7 @@ private:
     float savedTimeScale = 1.0f;
     float savedFixedDeltaTime = 0.02f;
     bool frozeTime = false;
+    bool feverContinues = false;
     bool subscribedGame = false;
     bool subscribedRun = false;
 };

@@ -255,6 +255,10 @@ void VornakManager::BreakSegment(engine::GameObject* segment) {
     OnSegmentBroke.Invoke(segment ? segment->GetTransform()->Position() : Vector3(0.0f));
 }
 
+float VornakManager::StepClock() {
+    return Time::inFixedTimeStep ? Time::fixedTime : Time::time;
+}
+
 void VornakManager::PlaySfx(const engine::AudioClipPtr& clip) {
     if (!clip) return;
     if (AudioManager* am = AudioManager::Instance()) am->PlayOneShot(clip, AudioManager::AudioType::SFX);
@@ -269,7 +273,9 @@ void VornakManager::AddScore(bool playFeedback) {
 
     const int beepCount = static_cast<int>(Beeps.Clips().size());
     const int beepIndex = engine::Mathf::Clamp((scoreMultiplier - 1) / 2, 0, beepCount - 2);
-    const float now = Time::time;
+    // Breaks come from the physics step, two of which can fall in one frame: spacing them by the
+    // frame clock would merge them.
+    const float now = StepClock();
     if (playFeedback && now - previousAddScoreTime > 0.01f) {
         // A pack of fewer than 2 clips has no valid index; it stays silent rather than reading past it.
         if (beepIndex >= 0 && beepIndex < beepCount) PlaySfx(Beeps.Clips()[static_cast<size_t>(beepIndex)]);
@@ -300,7 +306,7 @@ void VornakManager::AddScoreNew(bool playFeedback) {
     const int beepIndex = engine::Mathf::Clamp((n - 1) / 2, 0, beepCount - 2);
     if (playFeedback) {
         if (beepIndex >= 0 && beepIndex < beepCount) PlaySfx(Beeps.Clips()[static_cast<size_t>(beepIndex)]);
-        const float now = Time::time;
+        const float now = StepClock();
         if (now > hapticEnabledTime) {
             PerfectManager* fever = PerfectManager::Instance();
             const bool light = (fever && fever->IsBoosting) || hasInputStarted;
@@ -407,6 +413,8 @@ void VornakManager::CompleteLevel() {
     if (AdsManager* ads = AdsManager::Instance()) ads->IncrenemtWinsCount();
     TrackLevelCompleteEvent();
     PlaySfx(LevelCompleteSound);
+    // The level-complete banner shows alone, not under the last breaks' pop-ups.
+    if (ScorePanel* score = PanelManager::Get<ScorePanel>()) score->ClearPopUps();
     OnFinishReached.Invoke();
     StartCoroutine(CompletionProcess());
 }

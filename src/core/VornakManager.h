@@ -154,6 +154,8 @@ private:
     void UpdateTimeScaleAccordingToLevelDifficulty();
     void UpdateCylinderRadius();
     void PlaySfx(const engine::AudioClipPtr& clip);
+    // The physics step's clock inside a step, the frame's elsewhere.
+    static float StepClock();
     engine::Routine FirstSession();
     engine::Routine CompletionProcess();
 

@@ -25,9 +25,16 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
+    void OnDisable() override;
+
+    // Where the point is drawn this frame: the same rules applied to where the ball is drawn
+    // between physics steps (the transform itself follows the simulated ball, for what hangs on it).
+    const engine::Vector3& DrawnPosition() const { return drawnPosition; }
 
 private:
     engine::Transform* thisTransform = nullptr;
+    engine::Vector3 drawnPosition{0.0f};
+    bool hasDrawn = false;
 };
 
 }  // namespace vornak

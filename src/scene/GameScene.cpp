@@ -15,6 +15,7 @@
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
 #include "experiments/AdsManager.h"
+#include "experiments/showGDPR.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -27,10 +28,12 @@
 #include "platform/ui/UIResources.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraTargetBehaviour.h"
+#include "presentation/DeathShakeBehaviour.h"
 #include "presentation/HapticManager.h"
 #include "scene/BallTemplate.h"
 #include "scene/JsonData.h"
 #include "scene/LevelData.h"
+#include "scene/Soundtrack.h"
 #include "shop/WinningSpreePanel.h"
 #include "skins/ModelSelectorBehaviour.h"
 #include "skins/SkinSelectorBehaviour.h"
@@ -228,7 +231,10 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.score = scene.CreateGameObject("Score Manager")->AddComponent<ScoreManager>();
     o.diamonds = scene.CreateGameObject("Diamonds Manager")->AddComponent<DiamondsManager>();
     o.ads = scene.CreateGameObject("Ads Manager")->AddComponent<AdsManager>();
+    // Asks for consent once, at the start of the first game, where the rules want it.
+    o.ads->GetGameObject()->AddComponent<showGDPR>();
     o.audio = scene.CreateGameObject("Audio Manager")->AddComponent<AudioManager>();
+    BuildSoundtrack(*o.audio);
     o.haptics = scene.CreateGameObject("Haptic Manager")->AddComponent<HapticManager>();
     o.skins = scene.CreateGameObject("Skins Manager")->AddComponent<SkinsManager>();
     if (options.loadData) o.skins->MutableSkins() = LoadSkinFiles();
@@ -327,6 +333,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     vm.Gradient = o.gradient;
     vm.JumpingObject = jumpingObject ? jumpingObject : o.ball->GetTransform();
     if (options.loadData) LoadRunData(vm, o.cameraTarget);
+    if (o.look.effects) o.look.effects->GetGameObject()->AddComponent<DeathShakeBehaviour>();
     return o;
 }
 

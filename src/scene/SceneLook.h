@@ -52,7 +52,10 @@ struct CameraLook {
     // the picture with the rings it is falling towards below it.
     float AimDrop = 4.0f;
     float FieldOfView = 60.0f;
-    float YDamping = 0.15f;
+    // Seconds to close 99 % of the vertical gap. Long enough that the ball eases into its place on
+    // screen when a dash starts (a quarter or less of its screen speed lost per frame) rather
+    // than snapping there.
+    float YDamping = 0.3f;
     // Linear fog, from the camera.
     float FogStart = 20.0f;
     float FogEnd = 62.0f;

@@ -1,6 +1,13 @@
 #include "skins/SpriteGradient.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+
 namespace vornak {
+
+void SpriteGradient::Awake() {
+    thisSpriteRenderer = GetComponent<engine::SpriteRenderer>();
+}
 
 void SpriteGradient::UpdateGradient(const engine::Gradient& gradient) {
     activeGradient = gradient;
@@ -15,6 +22,14 @@ void SpriteGradient::UpdateColors() {
     if (SetMaterialColor) {
         SetMaterialColor(BOTTOM_COLOR_PROPERTY, bottomColor);
         SetMaterialColor(TOP_COLOR_PROPERTY, topColor);
+        return;
+    }
+    engine::SpriteRenderer* renderer = thisSpriteRenderer.Get();
+    if (!renderer) renderer = GetComponent<engine::SpriteRenderer>();
+    if (!renderer) return;
+    if (const std::shared_ptr<engine::Material> m = renderer->SharedMaterial()) {
+        m->SetColor(BOTTOM_COLOR_PROPERTY, bottomColor);
+        m->SetColor(TOP_COLOR_PROPERTY, topColor);
     }
 }
 

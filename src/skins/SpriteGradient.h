@@ -8,6 +8,8 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Gradient.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace vornak {
 
@@ -18,9 +20,11 @@ public:
 
     engine::Gradient activeGradient;
 
-    // Where the two colours go: the shared material of the sprite renderer on this object. The
-    // scene wires it when it builds the sprite; until then the colours are only kept here.
+    // Where the two colours go: by default the shared material of the sprite renderer on this
+    // object (found when the component is created). Set, it takes the colours instead.
     std::function<void(std::string_view property, const engine::Color& color)> SetMaterialColor;
+
+    void Awake() override;
 
     void UpdateGradient(const engine::Gradient& gradient);
     // A gradient without colour keys leaves the material as it was.
@@ -31,6 +35,7 @@ public:
     const engine::Color& TopColor() const { return topColor; }
 
 private:
+    engine::Ref<engine::SpriteRenderer> thisSpriteRenderer;
     engine::Color bottomColor = engine::Color::White();
     engine::Color topColor = engine::Color::White();
 };

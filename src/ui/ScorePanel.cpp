@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/GameObject.h"
@@ -153,8 +155,9 @@ void ScorePanel::UpdateLayout() {
 void ScorePanel::LoadText() {
     LocalizationManager* loc = LocalizationManager::Instance();
     if (!loc) return;
-    // A table without one of the keys keeps the caption it had rather than showing a blank.
-    if (std::string t = loc->GetText(TextFieldBest); !t.empty()) bestText = std::move(t);
+    // The best-score caption follows the same rule in every panel: a table without the key
+    // gives an empty caption. The fever pop-up keeps its text, as a blank pop-up says nothing.
+    bestText = loc->GetText(TextFieldBest);
     if (std::string t = loc->GetText(TextFieldPerfect); !t.empty()) perfectText = std::move(t);
     if (ScoreManager* sm = ScoreManager::Instance()) bestScore = sm->BestScore();
     WriteBestScore();
@@ -183,6 +186,30 @@ TextPopUp* ScorePanel::SpawnPopUp(TextPopUpType textPopUpType, std::string_view 
     TextPopUp* popUp = go ? go->GetComponent<TextPopUp>() : nullptr;
     if (!popUp) engine::Log::Warning("ScorePanel: the pop-up template has no TextPopUp");
     return popUp;
+}
+
+void ScorePanel::ClearPopUps() {
+    engine::Transform* content = Content.Get();
+    if (!content) return;
+    // Despawning parks a copy elsewhere, which changes the list being read: collect first.
+    std::vector<engine::GameObject*> shown;
+    for (engine::Transform* child : content->Children()) {
+        engine::GameObject* go = child->GetGameObject();
+        if (go->ActiveSelf() && go->GetComponent<TextPopUp>()) shown.push_back(go);
+    }
+    engine::ObjectPool& pool = engine::ObjectPool::Of(*GetGameObject()->GetScene());
+    for (engine::GameObject* go : shown) pool.Despawn(go);
+}
+
+int ScorePanel::VisiblePopUps() const {
+    const engine::Transform* content = Content.Get();
+    if (!content) return 0;
+    int n = 0;
+    for (const engine::Transform* child : content->Children()) {
+        const engine::GameObject* go = child->GetGameObject();
+        n += go->ActiveSelf() && go->GetComponent<TextPopUp>() ? 1 : 0;
+    }
+    return n;
 }
 
 void ScorePanel::PlaceAtWorldPosition(TextPopUp* popUp, const engine::Vector3& worldPosition) {

@@ -84,6 +84,11 @@ public:
     const engine::Prefab& TemplateOf(TextPopUpType textPopUpType) const;
 
     // The last pop-up asked for, and how many were asked for (shown or not).
+    // Sends every pop-up on screen back to the pool (the finish: the banner shows alone).
+    void ClearPopUps();
+    // Pop-ups now on screen.
+    int VisiblePopUps() const;
+
     const std::string& LastPopUpText() const { return lastPopUpText; }
     TextPopUpType LastPopUpType() const { return lastPopUpType; }
     int PopUpCount() const { return popUpCount; }

@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -65,6 +66,8 @@ TEST(ShotPicture, BallAndObstaclesShowTheSkinsColoursWhereTheyAre) {
 
     Ref<Transform> model;
     int ballChecks = 0, ballMatches = 0, obstacleChecks = 0, obstacleMatches = 0;
+    // A player who has answered the consent question: the bot's first seconds are play.
+    PublisherSdk::SetPersonalisedAdsConsent(false);
     app::ShotSettings s;
     s.frames = 300;
     s.every = 30;

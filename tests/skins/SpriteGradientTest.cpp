@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "platform/render/SpriteRenderer.h"
 #include "skins/SpriteGradient.h"
 #include "support/SceneHarness.h"
 
@@ -36,6 +39,17 @@ TEST_F(SpriteGradientTest, FirstAndLastColourKeysGoToTheMaterial) {
     sg->UpdateGradient(Gradient({}, {{1, 0}}));
     EXPECT_TRUE(sets.empty());
     EXPECT_EQ(sg->TopColor(), Color(0, 0, 1, 0.25f));
+}
+
+TEST_F(SpriteGradientTest, WithoutAHookItPaintsTheSharedMaterialOfItsSprite) {
+    engine::GameObject* go = Make("Background");
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    auto material = engine::Material::Create(engine::Shader::SPRITE_GRADIENT, "Background Gradient");
+    sprite->SetSharedMaterial(material);
+    auto* sg = go->AddComponent<SpriteGradient>();
+    sg->UpdateGradient(Gradient({{Color(1, 0, 0, 1), 0.0f}, {Color(0, 0, 1, 1), 1.0f}}, {{1, 0}, {1, 1}}));
+    EXPECT_EQ(material->GetColor("_BottomColor"), Color(1, 0, 0, 1));
+    EXPECT_EQ(material->GetColor("_TopColor"), Color(0, 0, 1, 1));
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(ScorePanelTest, OpeningCatchesUpWithScoresMadeWhileDisabled) {
     EXPECT_EQ(Shown(), "12");
 }
 
-TEST_F(ScorePanelTest, LoadedLanguageReplacesTheCaptionsAndAMissingKeyKeepsTheDefault) {
+TEST_F(ScorePanelTest, LoadedLanguageReplacesTheCaptionsAndAMissingBestKeyEmptiesItsCaption) {
     LocalizationManager* loc = nullptr;
     Build([&] {
         loc = Make("Localization Manager")->AddComponent<LocalizationManager>();
@@ -161,6 +161,11 @@ TEST_F(ScorePanelTest, LoadedLanguageReplacesTheCaptionsAndAMissingKeyKeepsTheDe
     loc->OnLoadLanguage.Invoke();
     EXPECT_EQ(panel->BestScoreText->GetText(), "Record: 7");
     EXPECT_EQ(panel->perfectText, "PERFECT!");
+    // A table without "best": the caption is empty here as in the end panels.
+    loc->Localization = nlohmann::json{{"perfect", "PARFAIT !"}};
+    loc->OnLoadLanguage.Invoke();
+    EXPECT_EQ(panel->BestScoreText->GetText(), ": 7");
+    EXPECT_EQ(panel->perfectText, "PARFAIT !");
 }
 
 TEST_F(ScorePanelTest, PopUpsShowTheirTextsAndTheScoreTemplateIsChosenAtEachCall) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace vornak::engine {
 
@@ -66,10 +67,30 @@ public:
     float VoicePosition(VoiceId voice) const;
     int ActiveVoices() const;
     int ActiveVoices(int bus) const;
+    // Voices now playing the clip.
+    int ActiveVoices(const AudioClip* clip) const;
 
     // Mixes the next `frames` frames into `out` (frames * CHANNELS floats, overwritten), advancing
-    // every voice. The sum is clamped to -1..1.
+    // every voice. The sum is clamped to -1..1; with limiting on it goes through the master
+    // limiter instead, and no sample reaches LIMITER_CEILING.
     void Render(float* out, int frames);
+    void SetLimiting(bool on);
+
+    // The bus that gives way under the others (the music under the effects); -1 for none.
+    void SetDuckedBus(int bus);
+    int DuckedBus() const;
+    // Gain of the whole mix before the limiter.
+    void SetMasterGain(float gain);
+
+    static constexpr float LIMITER_KNEE = 0.84f;
+    static constexpr float LIMITER_CEILING = 0.95f;
+    static constexpr float LIMITER_RELEASE = 0.25f;  // seconds
+    // The ducked bus drops by DUCK_DEPTH_PER_UNIT for each unit the others are above the
+    // threshold, to no less than DUCK_FLOOR.
+    static constexpr float DUCK_THRESHOLD = 0.12f;
+    static constexpr float DUCK_DEPTH_PER_UNIT = 1.6f;
+    static constexpr float DUCK_FLOOR = 0.45f;
+    static float SoftClip(float s);
     // Moves every voice on by `seconds` without producing sound (playback with no device).
     void Advance(double seconds);
     // Frames mixed or skipped since construction.
@@ -96,6 +117,9 @@ private:
     const Voice* Find(VoiceId id) const;
     bool ValidBus(int bus) const { return bus >= 0 && bus < MAX_BUSES && buses[bus].used; }
     void AdvanceFrames(uint64_t frames);
+    void MixVoice(Voice& v, float* out, int frames);
+    void RenderBlock(float* out, int frames);
+    static constexpr int BLOCK_FRAMES = 2048;
 
     int sampleRate;
     mutable std::mutex lock;
@@ -105,6 +129,12 @@ private:
     uint64_t playCount = 0;
     uint64_t elapsed = 0;
     double advanceRemainder = 0;
+    int duckedBus = -1;
+    float duckGain = 1.0f, keyLevel = 0.0f;
+    float limiterGain = 1.0f;
+    float masterGain = 1.0f;
+    bool limiting = false;
+    std::vector<float> duckScratch;
 };
 
 }  // namespace vornak::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,6 +25,7 @@ void AudioSource::EnsureBus() {
     }
     AudioMixer::Main().SetBusVolume(bus, volume);
     AudioMixer::Main().SetBusMute(bus, mute);
+    if (DuckUnderOthers) AudioMixer::Main().SetDuckedBus(bus);
 }
 
 void AudioSource::Awake() {
@@ -95,7 +97,10 @@ int AudioSource::ActiveVoices() const {
 }
 
 void AudioSystem::OnUpdate() {
-    if (!AudioDevice::IsOpen()) AudioMixer::Main().Advance(Time::unscaledDeltaTime);
+    if (AudioCapture::Active())
+        AudioCapture::Pull(Time::unscaledDeltaTime);
+    else if (!AudioDevice::IsOpen())
+        AudioMixer::Main().Advance(Time::unscaledDeltaTime);
 }
 
 }  // namespace vornak::engine

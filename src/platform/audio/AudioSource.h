@@ -16,6 +16,8 @@ public:
 
     // Starts the clip when the component becomes enabled.
     bool PlayOnAwake = false;
+    // Gives way under the mixer's other buses while they are loud (music under effects).
+    bool DuckUnderOthers = false;
 
     const AudioClipPtr& Clip() const { return clip; }
     // Giving a new clip stops the old one.

@@ -16,6 +16,17 @@ void Transform::MarkDirty() {
     for (Transform* c : children) c->MarkDirty();
 }
 
+void Transform::MarkWorldStale() {
+    dirty = true;
+    for (Transform* c : children) c->MarkWorldStale();
+}
+
+void Transform::SetLocalPoseQuietly(const Vector3& p, const Quaternion& q) {
+    localPosition = p;
+    localRotation = q;
+    MarkWorldStale();
+}
+
 void Transform::UpdateWorld() const {
     if (!dirty) return;
     Matrix4 local = glm::translate(Matrix4(1.0f), localPosition) * glm::mat4_cast(localRotation) *

@@ -81,11 +81,15 @@ public:
     // Counts changes of the world pose of this transform (its own or a parent's), so that
     // followers can tell cheaply whether anything moved.
     uint64_t PoseVersion() const { return poseVersion; }
+    // Sets the local pose for drawing only (see DrawPoseSystem): nothing counts it as a move, so
+    // followers and the physics do not react to a pose that is put back before they look.
+    void SetLocalPoseQuietly(const Vector3& p, const Quaternion& q);
 
 private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
+    void MarkWorldStale();
     void UpdateWorld() const;
 
     Vector3 localPosition{0.0f};

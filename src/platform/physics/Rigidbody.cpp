@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/DrawPose.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -43,10 +44,13 @@ void Rigidbody::Awake() {
 
 void Rigidbody::OnEnable() {
     if (state) world->impl->RegisterBody(state.get());
+    // Drawn blended between steps, like everything the simulation moves.
+    GetScene()->GetSystem<DrawPoseSystem>().Track(GetTransform());
 }
 
 void Rigidbody::OnDisable() {
     if (state) world->impl->UnregisterBody(state.get());
+    if (DrawPoseSystem* d = GetScene()->FindSystem<DrawPoseSystem>()) d->Untrack(GetTransform());
 }
 
 void Rigidbody::OnDestroy() {

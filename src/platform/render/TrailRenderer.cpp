@@ -1,5 +1,6 @@
 #include "platform/render/TrailRenderer.h"
 
+#include "platform/core/DrawPose.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSystem.h"
@@ -87,7 +88,9 @@ void TrailRenderer::LateUpdate() {
         --count;
     }
     if (!Emitting) return;
-    const Vector3 p = GetTransform()->Position();
+    // Sampled where the object is drawn, or the ribbon would zig-zag behind a blended ball.
+    const DrawPoseSystem* drawn = GetScene()->FindSystem<DrawPoseSystem>();
+    const Vector3 p = drawn ? drawn->DrawnPosition(GetTransform()) : GetTransform()->Position();
     if (count == 0 || !haveLast || Vec::Distance(p, At(count - 1).position) >= MinVertexDistance) {
         Push(p, now);
         haveLast = true;

@@ -35,8 +35,12 @@ void CameraBrain::ManualUpdate(const std::vector<VirtualCamera*>& cameras, float
     const bool changed = pick != previous;
     if (changed) {
         active = pick;
+        // A camera far from the one shown is a new place, not a new angle: cut to it.
+        const bool nearby =
+            pick && hasOutput &&
+            Vec::Distance(output.Position, pick->State().Position) <= VirtualCamera::CUT_DISTANCE;
         const bool canBlend =
-            hasOutput && DefaultBlend.Style != CameraBlendStyle::Cut && DefaultBlend.Time > 0.0f;
+            hasOutput && nearby && DefaultBlend.Style != CameraBlendStyle::Cut && DefaultBlend.Time > 0.0f;
         if (pick && canBlend) {
             // From wherever the camera is now, so a blend cut short by another switch goes on
             // smoothly from its middle.

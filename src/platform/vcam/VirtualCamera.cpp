@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/DrawPose.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -43,7 +44,13 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
     VirtualCameraFraming* framing = Framing();
     Transform* follow = Follow.Get();
     if (framing && follow) {
-        position = framing->Track(follow->Position(), rotation, deltaTime, snapNext);
+        // What is followed is followed where it is drawn (between physics steps).
+        const DrawPoseSystem* drawn = GetScene()->FindSystem<DrawPoseSystem>();
+        const Vector3 at = drawn ? drawn->DrawnPosition(follow) : follow->Position();
+        if (hasLastFollow && Vec::Distance(at, lastFollow) > CUT_DISTANCE) snapNext = true;
+        lastFollow = at;
+        hasLastFollow = true;
+        position = framing->Track(at, rotation, deltaTime, snapNext);
         t->SetPosition(position);
     } else {
         position = t->Position();
@@ -79,6 +86,7 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
 
 void VirtualCamera::OnEnable() {
     snapNext = true;
+    hasLastFollow = false;
     if (Scene* s = GetScene()) s->GetSystem<VirtualCameraSystem>().Add(this);
 }
 

@@ -57,6 +57,9 @@ public:
     // Drops the damping history: the next update lands on its target at once (done
     // automatically each time the camera is switched on).
     void ResetDamping() { snapNext = true; }
+    // What is followed moving this far in one frame has been placed anew (a new level, a
+    // revival): the camera cuts to it instead of travelling there.
+    static constexpr float CUT_DISTANCE = 30.0f;
 
     // Computes this frame's pose (called by the camera system after every other late update).
     void UpdateCameraState(float deltaTime);
@@ -70,6 +73,8 @@ private:
     uint64_t activationSerial = 0;
     bool snapNext = true;
     bool warnedLens = false;
+    Vector3 lastFollow{0.0f};
+    bool hasLastFollow = false;
 };
 
 // Keeps the virtual camera at a distance behind its follow point, with damping along the

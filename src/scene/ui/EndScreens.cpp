@@ -22,6 +22,7 @@
 #include "ui/NearMissPanel.h"
 #include "ui/NewLevelPassedPanel.h"
 #include "ui/PanelAutoCloseBehaviour.h"
+#include "ui/PanelRevealBehaviour.h"
 #include "ui/RevivePanel.h"
 
 namespace vornak::scene {
@@ -166,7 +167,8 @@ RunTexts RunCard(ScreenContext& ctx, Transform* parent, float top) {
 }
 
 void BuildDiePanel(ScreenContext& ctx) {
-    // Death stops the run at once: the panel is there in the same frame, with no fade.
+    // Death stops the run at once: the panel is there in the same frame, with no fade of its
+    // own; its content comes up slowly at first, so the burst and the shake are seen through it.
     DiePanel* die = MakePanel<DiePanel>(ctx, "Die Panel", engine::PanelAnimation::None);
     ctx.o.diePanel = die;
     die->TextFieldBest = KEY_BEST;
@@ -175,6 +177,7 @@ void BuildDiePanel(ScreenContext& ctx) {
 
     GameObject* content = ctx.ui.Rect("Content", die->GetTransform(), UIPlace::Fill())->GetGameObject();
     die->Content = content;
+    content->AddComponent<PanelRevealBehaviour>();
     Transform* c = content->GetTransform();
     Backdrop(ctx, c);
     const RunTexts texts = RunCard(ctx, c, 0.80f);

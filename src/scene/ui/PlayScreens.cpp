@@ -258,8 +258,9 @@ void BuildFever(ScreenContext& ctx) {
 
     Text* caption = Outlined(Localised(
         ui.MakeText("Perfect Text", p, UIPlace::At({0.5f, 0.0f}, {600.0f, 80.0f}, {0.0f, METER_Y + 62.0f}),
-                    "PERFECT!", style::BODY_SIZE, style::TEXT),
-        "perfect"));
+                    "FEVER!", style::BODY_SIZE, style::TEXT),
+        "fever"));
+    // The meter fills towards fever, and says so; "PERFECT!" is the pop-up when it starts.
     panel->PerfectText = caption;
     // The meter has no separate hit counter on screen; the caption stands for it.
     panel->HitCountText = caption;

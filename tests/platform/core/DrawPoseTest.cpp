@@ -1,0 +1,88 @@
+// Bodies are drawn blended between physics steps and put back before logic sees them.
+
+#include <vector>
+
+#include "platform/core/DrawPose.h"
+#include "platform/physics/PhysicsFixture.h"
+
+namespace vornak::physicstest {
+namespace {
+
+// Looks at the ball while the frame is drawn (between the blend and the restore).
+class RenderProbe final : public SceneSystem {
+public:
+    int Order() const override { return 1500; }
+    void OnRender() override {
+        if (watched) drawn.push_back(watched->Position());
+    }
+    Transform* watched = nullptr;
+    std::vector<Vector3> drawn;
+};
+
+using DrawPoseTest = PhysicsTest;
+
+TEST_F(DrawPoseTest, AMovingBodyIsDrawnEvenlyBetweenStepsAndComesBackForLogic) {
+    GameObject* ball = Object("Ball", Vector3(0.0f));
+    ball->AddComponent<SphereCollider>();
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vector3(12.0f, 0.0f, 0.0f));
+    auto& probe = scene->GetSystem<RenderProbe>();
+    probe.watched = ball->GetTransform();
+    // 50 steps a second against 60 frames, slowed as a level slows the game: the steps land
+    // unevenly on the frames, the drawn ball does not.
+    for (const float scale : {1.0f, 0.8067f}) {
+        Time::timeScale = scale;
+        probe.drawn.clear();
+        for (int f = 0; f < 90; ++f) {
+            const uint64_t version = ball->GetTransform()->PoseVersion();
+            const Vector3 before = ball->GetTransform()->Position();
+            scene->Step(1.0f / 60.0f);
+            const bool stepped = ball->GetTransform()->Position() != before;
+            // Drawing alone is no move: followers and the physics do not see it.
+            if (!stepped) {
+                ASSERT_EQ(ball->GetTransform()->PoseVersion(), version) << f;
+            }
+        }
+        const float perFrame = 12.0f * scale / 60.0f;
+        for (size_t i = 2; i < probe.drawn.size(); ++i)
+            ASSERT_NEAR(probe.drawn[i].x - probe.drawn[i - 1].x, perFrame, 1e-3f) << scale << " " << i;
+        // Logic sees the simulated pose, which the drawn one trails by less than a step.
+        const float lag = ball->GetTransform()->Position().x - probe.drawn.back().x;
+        EXPECT_GE(lag, -1e-4f);
+        EXPECT_LE(lag, 12.0f * Time::fixedDeltaTime + 1e-4f);
+    }
+}
+
+TEST_F(DrawPoseTest, APlacementFromLogicIsDrawnWhereItIsAndFollowersSeeTheDrawnPlace) {
+    GameObject* ball = Object("Ball", Vector3(0.0f));
+    ball->AddComponent<SphereCollider>();
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vector3(0.0f, -20.0f, 0.0f));
+    GameObject* child = Object("Trail", Vector3(0.0f, 0.5f, 0.0f), ball->GetTransform());
+    auto& probe = scene->GetSystem<RenderProbe>();
+    probe.watched = ball->GetTransform();
+    for (int f = 0; f < 7; ++f) scene->Step(1.0f / 60.0f);
+    const auto& drawPose = scene->GetSystem<DrawPoseSystem>();
+    const Vector3 drawnChild = drawPose.DrawnPosition(child->GetTransform());
+    EXPECT_NEAR(drawnChild.y - 0.5f, probe.drawn.back().y, 1e-4f);
+
+    // Moved by logic between frames (a new session): no blend across the jump.
+    ball->GetTransform()->SetPosition(Vector3(0.0f, 100.0f, 0.0f));
+    EXPECT_EQ(drawPose.DrawnPosition(ball->GetTransform()), Vector3(0.0f, 100.0f, 0.0f));
+    probe.drawn.clear();
+    scene->Step(0.001f);  // no step this frame
+    ASSERT_EQ(probe.drawn.size(), 1u);
+    EXPECT_EQ(probe.drawn[0], Vector3(0.0f, 100.0f, 0.0f));
+
+    // A body that goes away is forgotten with it.
+    const Transform* gone = ball->GetTransform();
+    EXPECT_TRUE(drawPose.IsTracked(gone));
+    Scene::Destroy(ball);
+    scene->Step(1.0f / 60.0f);
+    EXPECT_FALSE(drawPose.IsTracked(gone));
+}
+
+}  // namespace
+}  // namespace vornak::physicstest
