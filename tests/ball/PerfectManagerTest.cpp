@@ -177,6 +177,19 @@ TEST_F(PerfectManagerTest, AutomaticFeverLastsAFifthOfASecondAndRestartsWhileFul
     EXPECT_TRUE(pm->isPerformingPerfect);
     EXPECT_EQ(log.events.back(), "start");
     EXPECT_GE(pm->currentPerfectTime, 1.0f);
+    // One fever to the player: the restart throws no second pop-up and plays no second sound.
+    EXPECT_EQ(pm->FeverAnnouncements, 1);
+    const int popUps = score->PopUpCount();
+    Frame(30);
+    EXPECT_EQ(pm->FeverAnnouncements, 1);
+    EXPECT_EQ(score->PopUpCount(), popUps);
+    // Once the meter is empty again, the next fever is a new one.
+    pm->ResetPerfectMeter();
+    Frame(20);
+    pm->SetPerfect(1.0f);
+    MoveFeeder(-1.0f);
+    Frame(2);
+    EXPECT_EQ(pm->FeverAnnouncements, 2);
 }
 
 TEST_F(PerfectManagerTest, ButtonFeverWaitsForThePressThenFreezesChargesAndBoosts) {

@@ -249,7 +249,7 @@ void AudioMixer::RenderBlock(float* out, int frames) {
         const float release = 1.0f - std::exp(-1.0f / (0.35f * static_cast<float>(sampleRate)));
         for (int i = 0; i < frames; ++i) {
             const float key = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
-            keyLevel = key > keyLevel ? key : keyLevel + (key - keyLevel) * release * 0.25f;
+            keyLevel = key > keyLevel ? key : keyLevel + (key - keyLevel) * release;
             const float over = keyLevel - DUCK_THRESHOLD;
             const float target = over > 0.0f ? std::max(1.0f - over * DUCK_DEPTH_PER_UNIT, DUCK_FLOOR) : 1.0f;
             duckGain += (target - duckGain) * (target < duckGain ? attack : release);

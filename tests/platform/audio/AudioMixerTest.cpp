@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -25,6 +26,38 @@ std::vector<float> RenderFrames(AudioMixer& m, int frames) {
     std::vector<float> out(static_cast<size_t>(frames * AudioMixer::CHANNELS), 99.0f);
     m.Render(out.data(), frames);
     return out;
+}
+
+TEST(AudioMixer, TheLimitedMasterNeverReachesFullScaleAndLeavesQuietSoundAlone) {
+    AudioMixer m;
+    m.SetLimiting(true);
+    const int bus = m.CreateBus();
+    auto quiet = ConstantClip(0.3f, 64);
+    m.Play(bus, quiet.get(), 1.0f, false);
+    for (float s : RenderFrames(m, 32)) ASSERT_FLOAT_EQ(s, 0.3f);
+    // Eight loud voices at once: the sum would be 8; it stays under the ceiling, never clipped flat.
+    auto loud = ConstantClip(1.0f, 4800);
+    for (int i = 0; i < 8; ++i) m.Play(bus, loud.get(), 1.0f, false);
+    for (float s : RenderFrames(m, 4800)) {
+        ASSERT_LT(std::fabs(s), AudioMixer::LIMITER_CEILING);
+        ASSERT_GT(s, 0.5f);
+    }
+}
+
+TEST(AudioMixer, TheDuckedBusGivesWayWhileTheOthersAreLoud) {
+    AudioMixer m;
+    const int music = m.CreateBus(), effects = m.CreateBus();
+    m.SetDuckedBus(music);
+    auto bed = ConstantClip(0.2f, 48000);
+    m.Play(music, bed.get(), 1.0f, true);
+    EXPECT_NEAR(RenderFrames(m, 256).back(), 0.2f, 1e-5f);
+    auto hit = ConstantClip(0.6f, 4800);
+    m.Play(effects, hit.get(), 1.0f, false);
+    const auto during = RenderFrames(m, 4800);
+    EXPECT_NEAR(during.back() - 0.6f, 0.2f * AudioMixer::DUCK_FLOOR, 0.02f);
+    // And comes back once they are over.
+    const auto after = RenderFrames(m, 48000 * 5 / 2);
+    EXPECT_NEAR(after.back(), 0.2f, 0.01f);
 }
 
 TEST(AudioMixer, OutputIsSampleTimesVoiceGainTimesBusVolume) {
