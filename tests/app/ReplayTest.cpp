@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/sdk/PlaceholderAds.h"
+#include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "ui/DiePanel.h"
@@ -204,6 +205,8 @@ TEST_F(ReplayTest, DeathPanelDeveloperButtonSavesAReplayOfTheGameSoFar) {
     PlayRecording recording(o);
     Time::Reset();
     Input::Reset();
+    // A player who has answered the consent question: the sheet does not cover the death panel.
+    PublisherSdk::SetPersonalisedAdsConsent(false);
     {
         Scene scene;
         scene::GameSceneOptions options;
