@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "app/Options.h"
+#include "app/PlayStatus.h"
 #include "app/ProgramSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -17,10 +19,40 @@
 #include "scene/GameScene.h"
 
 namespace vornak::app {
+namespace {
+
+// Everything a played game is made of. It lives on the heap and nothing of it on the stack of
+// RunPlay: in the browser the loop goes to the page's frame callback, and the stack is unwound
+// (destructors included) while the game goes on.
+struct PlaySession {
+    engine::SdlHost host;
+    engine::EventToken focusToken = 0;
+    bool audioOpen = false;
+    std::unique_ptr<engine::Scene> scene;
+    scene::GameSceneObjects objects;
+    std::unique_ptr<engine::SdlInput> input;
+    engine::DevOverlay overlay;
+    std::unique_ptr<PlayStatus> status;
+    std::unique_ptr<engine::MainLoop> loop;
+
+    ~PlaySession() {
+        loop.reset();
+        status.reset();
+        overlay.Detach();
+        input.reset();
+        scene.reset();
+        host.OnFocusChanged.Remove(focusToken);
+        if (audioOpen) engine::AudioDevice::Close();
+        host.Shutdown();
+    }
+};
+
+}  // namespace
 
 int RunPlay(const Options& o) {
     if (!OpenStore(o)) return 1;
-    engine::SdlHost host;
+    std::unique_ptr<PlaySession> session = std::make_unique<PlaySession>();
+    engine::SdlHost& host = session->host;
     engine::HostConfig config;
     config.Width = o.width;
     config.Height = o.height;
@@ -29,13 +61,14 @@ int RunPlay(const Options& o) {
         return 1;
     }
     engine::AudioDevice::Open();
-    engine::EventToken focusToken =
+    session->audioOpen = true;
+    session->focusToken =
         host.OnFocusChanged.Add([](bool focused) { engine::AudioDevice::SetPaused(!focused); });
 
     engine::Time::Reset();
-    int result = 0;
     {
-        engine::Scene scene;
+        session->scene = std::make_unique<engine::Scene>();
+        engine::Scene& scene = *session->scene;
         scene::GameSceneOptions options;
         // A played game differs every time unless a seed was asked for.
         options.seed =
@@ -43,25 +76,27 @@ int RunPlay(const Options& o) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         options.ads = o.ads;
         options.cohort = o.cohort;
-        scene::BuildGameScene(scene, options);
+        session->objects = scene::BuildGameScene(scene, options);
         {
             // Ads show as placeholders the player watches or closes.
             engine::Scene::BuildScope build(scene);
             engine::PlaceholderAds::Install(scene);
         }
-        engine::SdlInput input(host);
+        session->input = std::make_unique<engine::SdlInput>(host);
         // F1 shows the developer overlay (camera tuning), F2 the frame-rate readout.
-        engine::DevOverlay overlay;
-        overlay.Attach(host, scene);
-        engine::MainLoop loop(host, scene);
+        session->overlay.Attach(host, scene);
+        // The browser page reads how the game goes (its tests do).
+        session->status = std::make_unique<PlayStatus>(session->objects);
+        session->loop = std::make_unique<engine::MainLoop>(host, scene);
         engine::LoopOptions loopOptions;
         loopOptions.PauseWhenUnfocused = true;
-        loop.Run(loopOptions);
+        // The browser's loop keeps the session for as long as the page runs.
+        PlaySession* running = session.release();
+        running->loop->Run(loopOptions);
+        session.reset(running);
     }
-    host.OnFocusChanged.Remove(focusToken);
-    engine::AudioDevice::Close();
-    host.Shutdown();
-    return result;
+    session.reset();
+    return 0;
 }
 
 }  // namespace vornak::app

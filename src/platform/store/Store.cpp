@@ -47,6 +47,7 @@ struct State {
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
     bool writeFailing = false;  // so a dead disk gives one warning, not one per Set
+    uint64_t commits = 0;
 
     // A normal exit without Close still folds the log into the file, leaving one file behind.
     ~State() {
@@ -276,6 +277,11 @@ bool OpenForWriting(const std::string& path, bool create) {
     sqlite3_busy_timeout(s.db, BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(s.db, 1);
 
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index; one page owns the
+    // file, so the index lives in the process instead.
+    if (!Exec(s.db, "PRAGMA locking_mode=EXCLUSIVE")) return fail("locking mode");
+#endif
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(s.db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
     std::string mode;
@@ -322,6 +328,7 @@ void Step(sqlite3_stmt* st, std::string_view key) {
     sqlite3_clear_bindings(st);
     if (rc == SQLITE_DONE) {
         s.writeFailing = false;
+        ++s.commits;
         return;
     }
     if (!s.writeFailing)
@@ -494,6 +501,12 @@ void Store::Save() {
     // Every write is already committed; a checkpoint also syncs it, so it survives a power cut.
     const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) Log::Warningf("Store: flushing {} failed ({})", s.path, sqlite3_errmsg(s.db));
+    // The checkpoint rewrote the file itself.
+    ++s.commits;
+}
+
+uint64_t Store::Commits() {
+    return S().commits;
 }
 
 }  // namespace vornak::engine

@@ -4,6 +4,7 @@
 // so a write that returned survives the process being killed.
 // Until Open is called (tests, tools) the store lives in memory only.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
     static void DeleteAll();
     // Flushes anything pending to disk.
     static void Save();
+    // Writes committed to the file so far (a host that must copy the file elsewhere, as the
+    // browser does, copies it when this changes).
+    static uint64_t Commits();
 };
 
 }  // namespace vornak::engine
