@@ -6,6 +6,7 @@
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
+#include "platform/core/Time.h"
 #include "platform/host/Browser.h"
 #include "scene/GameScene.h"
 #include "ui/StartPanel.h"
@@ -41,8 +42,8 @@ std::string PlayStatus::Json() const {
     const int score = objects.score ? objects.score->Score() : 0;
     const int best = objects.score ? objects.score->BestScore() : 0;
     const int level = objects.levels ? objects.levels->Level() : 0;
-    return fmt::format(R"({{"screen":"{}","score":{},"best":{},"level":{},"broken":{}}})", screen, score,
-                       best, level, broken);
+    return fmt::format(R"({{"screen":"{}","score":{},"best":{},"level":{},"broken":{},"time":{:.3f}}})",
+                       screen, score, best, level, broken, engine::Time::time);
 }
 
 }  // namespace vornak::app

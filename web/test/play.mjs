@@ -136,6 +136,29 @@ async function main() {
     figures.reloaded = reloaded;
     if (reloaded.best !== after.best)
       fail(`the best score was ${after.best} before the reload and ${reloaded.best} after it`);
+
+    // Another tab in front hides the page: the game's clock stands still until it shows again,
+    // and then goes on without a jump.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === "hidden", { timeout: 5_000 });
+    const hiddenAt = (await status(page)).time;
+    await new Promise((r) => setTimeout(r, 1500));
+    const stillAt = (await status(page)).time;
+    await page.bringToFront();
+    await other.close();
+    await page.waitForFunction(() => document.visibilityState === "visible", { timeout: 5_000 });
+    await new Promise((r) => setTimeout(r, 500));
+    const shownAt = (await status(page)).time;
+    figures.hidden = { hiddenAt, stillAt, shownAt };
+    if (stillAt !== hiddenAt) fail(`the game went on while the page was hidden (${hiddenAt} -> ${stillAt} s)`);
+    if (!(shownAt > stillAt && shownAt - stillAt < 1.2))
+      fail(`the game did not go on smoothly when the page showed again (${stillAt} -> ${shownAt} s)`);
+
+    // The settings screen, from its button at the top left.
+    await page.touchscreen.tap(48, 187);
+    await new Promise((r) => setTimeout(r, 1500));
+    await shot(page, "settings");
     if (problems.length) fail(problems.join("; "));
   } finally {
     await browser.close();
