@@ -96,6 +96,10 @@ async function main() {
     await new Promise((r) => setTimeout(r, 1500));
     await shot(page, "start");
     const before = await status(page);
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+    // Headless Chromium lets sound start without a gesture (a phone's browser does not, and the
+    // page resumes it on the first touch): noted, not checked.
+    figures.audioBeforeTouch = await audioState();
 
     // A finger held in the lower middle of the screen, away from the buttons: the ball dashes
     // down through the rings until it hits something or the finger lifts.
@@ -117,7 +121,7 @@ async function main() {
     await page.touchscreen.touchEnd();
     figures.holdMs = Date.now() - holdStart;
     if (!pictured) await shot(page, "play");
-    figures.audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+    figures.audio = await audioState();
     await new Promise((r) => setTimeout(r, 1500));
     const after = await status(page);
     await shot(page, "after");
