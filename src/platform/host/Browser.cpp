@@ -41,7 +41,6 @@ namespace {
 
 struct Running {
     MainLoop* loop = nullptr;
-    Host* host = nullptr;
     LoopOptions options;
     uint64_t syncedCommits = 0;
 };
@@ -81,9 +80,9 @@ void Browser::SyncStore() {
 void Browser::RunFrames(MainLoop& loop, Host& host, const LoopOptions& options) {
     Running& r = Run();
     r.loop = &loop;
-    r.host = &host;
     r.options = options;
-    r.syncedCommits = Store::Commits();
+    // Whatever the start wrote (a first run's defaults) goes to storage after the first frame.
+    r.syncedCommits = 0;
     // A hidden page gets no frames at all: its writes go to storage now, and when it shows
     // again the first frame steps one frame's time rather than the whole time away.
     host.OnFocusChanged.Add([](bool focused) {
@@ -95,8 +94,8 @@ void Browser::RunFrames(MainLoop& loop, Host& host, const LoopOptions& options) 
     EM_ASM({
         if (Module["vornakStarted"]) Module["vornakStarted"]();
     });
-    // 0: the browser's own frame rate; true: unwinds to the browser without leaving this frame,
-    // so everything the caller built stays alive.
+    // 0: the browser's own frame rate; true: nothing after this call runs. The stack unwinds to
+    // the browser (running the destructors on it), so what the loop uses lives on the heap.
     emscripten_set_main_loop_arg(BrowserFrame, nullptr, 0, true);
     __builtin_unreachable();
 }

@@ -24,7 +24,8 @@ public:
 
 #ifdef __EMSCRIPTEN__
     // Hands the loop to the browser's frame callback and does not return: the page calls one
-    // frame per display refresh from then on. The loop's objects stay where they are.
+    // frame per display refresh from then on. The stack unwinds to the browser, destructors
+    // included, so the loop, its host and its scene must live on the heap.
     [[noreturn]] static void RunFrames(MainLoop& loop, Host& host, const LoopOptions& options);
     // Copies the save file to the page's persistent storage when writes were committed since
     // the last copy (the page runs one copy at a time and queues the next).
