@@ -75,9 +75,11 @@ async function main() {
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 
     let bytes = 0;
+    const fetched = [];
     page.on("response", async (r) => {
       const length = Number(r.headers()["content-length"] || 0);
       bytes += length;
+      fetched.push(path.basename(new URL(r.url()).pathname));
     });
 
     await page.goto(url, { waitUntil: "load" });
@@ -85,6 +87,10 @@ async function main() {
     figures.firstFrameMs = Math.round(await page.evaluate(() => window.vornakFirstFrameAt || -1));
     figures.startScreenMs = Math.round(await page.evaluate(() => performance.now()));
     figures.downloadBytes = bytes;
+    // An English page fetches neither the large font nor more than a phone should wait for
+    // (the files as served here, uncompressed; compressed they are less than half).
+    if (fetched.some((f) => f.startsWith("cjk."))) fail("the English page fetched the CJK font package");
+    if (bytes > 8 * 1024 * 1024) fail(`the English page fetched ${bytes} bytes (more than 8 MB)`);
     const canvas = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       return { width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight], gl: !!c.getContext("webgl2") };
