@@ -1,6 +1,7 @@
 #include "platform/host/MainLoop.h"
 
 #include "platform/core/Time.h"
+#include "platform/host/Browser.h"
 #include "platform/host/Screen.h"
 #include "platform/render/RenderBackend.h"
 
@@ -70,6 +71,9 @@ bool MainLoop::Frame(const LoopOptions& options) {
 }
 
 long MainLoop::Run(const LoopOptions& options) {
+#ifdef __EMSCRIPTEN__
+    if (options.MaxFrames < 0) Browser::RunFrames(*this, host, options);
+#endif
     const long first = frames;
     while (options.MaxFrames < 0 || frames - first < options.MaxFrames) {
         if (!Frame(options)) break;

@@ -42,11 +42,15 @@ public:
     MainLoop(Host& host, Scene& scene);
     // One frame; false once a quit was asked for.
     bool Frame(const LoopOptions& options = {});
-    // Frames until quit or MaxFrames; returns the number of frames run.
+    // Frames until quit or MaxFrames; returns the number of frames run. In the browser, a run
+    // without a frame limit goes to the page's frame callback and does not return.
     long Run(const LoopOptions& options = {});
     long FrameCount() const { return frames; }
     // Length of the last frame as stepped.
     double LastDeltaTime() const { return lastDt; }
+    // The next frame steps one frame's time, however long ago the last one ran (a page that
+    // was hidden, where the browser ran no frames).
+    void ResetClock() { lastStart = -1.0; }
 
 private:
     Host& host;

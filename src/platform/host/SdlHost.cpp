@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/host/Screen.h"
@@ -10,6 +14,25 @@
 namespace vornak::engine {
 
 SdlHost::SdlHost() = default;
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// A hidden page is a window without focus, at once: the browser runs no frame while the page
+// is hidden, so waiting for the next one to notice would leave the sound playing.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* host) {
+    static_cast<SdlHost*>(host)->PageVisibilityChanged(!e->hidden);
+    return EM_FALSE;
+}
+}  // namespace
+#endif
+
+void SdlHost::PageVisibilityChanged(bool visible) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = window ? SDL_GetWindowID(window) : 0;
+    Dispatch(e);
+}
 
 SdlHost::~SdlHost() {
     Shutdown();
@@ -65,12 +88,18 @@ bool SdlHost::Start(const HostConfig& config) {
     focused = true;
     Application::isFocused = true;
     quitRequested = false;
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
+#endif
     Log::Infof("Window {}x{} on {} ({}, {})", drawableWidth, drawableHeight, videoDriver, rendererName,
                backend->Version());
     return true;
 }
 
 void SdlHost::Shutdown() {
+#ifdef __EMSCRIPTEN__
+    if (window) emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+#endif
     if (backend) {
         if (&RenderBackend::Current() == backend.get()) RenderBackend::SetCurrent(nullptr);
         backend.reset();
@@ -91,6 +120,13 @@ void SdlHost::Shutdown() {
 
 void SdlHost::QueryDpi() {
     dpi = Screen::FALLBACK_DPI;
+#ifdef __EMSCRIPTEN__
+    // Browsers say nothing of the display's density; a CSS pixel is about one 160-dpi dot on
+    // phones, and the device pixel ratio says how many dots make one.
+    dpi = Screen::FALLBACK_DPI * static_cast<float>(emscripten_get_device_pixel_ratio());
+    Screen::dpi = dpi;
+    return;
+#endif
     if (window) {
         float ddpi = 0, hdpi = 0, vdpi = 0;
         const int display = SDL_GetWindowDisplayIndex(window);
@@ -124,6 +160,11 @@ void SdlHost::MakeCurrent() {
 
 bool SdlHost::SetVSync(bool on) {
     if (!context) return false;
+#ifdef __EMSCRIPTEN__
+    // The page's frame callback runs once per display refresh whatever is asked.
+    (void)on;
+    return true;
+#endif
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) return false;
     // The offscreen driver accepts the interval but has no display to wait for.
     return on && videoDriver != "offscreen" && videoDriver != "dummy";
@@ -140,6 +181,11 @@ double SdlHost::Now() const {
 }
 
 void SdlHost::Sleep(double seconds) {
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames; sleeping here would only block its thread.
+    (void)seconds;
+    return;
+#endif
     Host::Sleep(seconds);
 }
 

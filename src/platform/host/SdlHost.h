@@ -32,6 +32,9 @@ public:
     void Sleep(double seconds) override;
 
     SDL_Window* Window() const { return window; }
+    // The page was hidden or shown again (the browser build): handled as the window losing or
+    // gaining the focus.
+    void PageVisibilityChanged(bool visible);
     // The GL renderer's name ("llvmpipe ..." on Mesa's software rasteriser).
     const std::string& RendererName() const { return rendererName; }
     const std::string& VideoDriver() const { return videoDriver; }

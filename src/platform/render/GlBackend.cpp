@@ -571,6 +571,11 @@ void GlBackend::EndFrame() {
     // swap would do both, but an offscreen surface's swap does neither: Mesa's software
     // rasteriser then kept binning frame after frame into memory that grew by about a megabyte
     // a frame (1.3 GB after 20 s of play).
+#ifdef __EMSCRIPTEN__
+    // The browser composites every frame the page's callback drew, and WebGL allows no waiting
+    // on a fence: nothing piles up there.
+    return;
+#endif
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     if (frameFence) {

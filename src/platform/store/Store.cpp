@@ -65,6 +65,8 @@ struct State {
     std::set<std::string, std::less<>> wrongTypeKeys;
     // Writes made inside a transaction wait in `pending` and land together when it ends.
     int transactionDepth = 0;
+    // Writes that reached the file, for a browser that copies the file after each batch.
+    uint64_t commits = 0;
 
     // A normal exit without Close still writes what is pending and folds the log into the file,
     // leaving one file behind.
@@ -332,6 +334,11 @@ bool OpenForWriting(const std::string& path, bool create) {
     sqlite3_busy_timeout(s.db, WRITE_BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(s.db, 1);
 
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index; one page owns the
+    // file, so the index lives in the process instead.
+    if (!Exec(s.db, "PRAGMA locking_mode=EXCLUSIVE")) return fail("locking mode");
+#endif
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(s.db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
     std::string mode;
@@ -444,6 +451,7 @@ bool Flush() {
             return false;
         }
         s.pendingWipe = false;
+        ++s.commits;
         s.failingKeys.erase("*");
     }
     for (auto it = s.pending.begin(); it != s.pending.end();) {
@@ -458,6 +466,7 @@ bool Flush() {
             ++it;
             continue;
         }
+        ++s.commits;
         if (auto f = s.failingKeys.find(key); f != s.failingKeys.end()) {
             Log::Infof("Store: \"{}\" is written to {} now", key, s.path);
             s.failingKeys.erase(f);
@@ -739,6 +748,12 @@ void Store::Save() {
     // Every write is already committed; a checkpoint also syncs it, so it survives a power cut.
     const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) Log::Warningf("Store: flushing {} failed ({})", s.path, sqlite3_errmsg(s.db));
+    // The checkpoint rewrote the file itself.
+    ++s.commits;
+}
+
+uint64_t Store::Commits() {
+    return S().commits;
 }
 
 }  // namespace vornak::engine

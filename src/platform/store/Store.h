@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,9 @@ public:
     static void PutAside(std::string_view key);
     // Whether some write has not reached the file yet.
     static bool HasPendingWrites();
+    // Writes committed to the file so far (a host that must copy the file elsewhere, as the
+    // browser does, copies it when this changes).
+    static uint64_t Commits();
 };
 
 }  // namespace vornak::engine
