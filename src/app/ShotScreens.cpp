@@ -382,7 +382,8 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
     PublisherSdk::Reset();
     // A game asks for consent once, at its start; the other screens are taken from a player who
     // has answered already (the consent screen shows it on purpose).
-    if (!PublisherSdk::HasConsentChoice()) PublisherSdk::SetPersonalisedAdsConsent(false);
+    if (std::string_view(plan.name) != "consent" && !PublisherSdk::HasConsentChoice())
+        PublisherSdk::SetPersonalisedAdsConsent(false);
     Time::Reset();
     Input::Reset();
     const std::string path = (std::filesystem::path(s.outDir) / (std::string(plan.name) + ".png")).string();

@@ -206,7 +206,7 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
     float startField = -1.0f;
     int checked = 0;
     app::ShotResult r;
-    for (const char* screen : {"start", "death", "passed", "interstitial"}) {
+    for (const char* screen : {"start", "death", "passed", "interstitial", "consent"}) {
         app::ScreenShotSettings s;
         s.screen = screen;
         s.outDir = out;
@@ -252,6 +252,9 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
                     << "the caption's colour shows in its rectangle";
                 return;
             }
+            // Reached at all is the check here: the other screens start from an answered consent
+            // question, which once kept this one from ever showing.
+            if (name == "consent") return;
             // The interstitial covers everything, the game's interface included.
             EXPECT_LT(f.FieldLuminance(), 0.25f);
         };
@@ -263,7 +266,7 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
         EXPECT_GT(std::filesystem::file_size(r.files[0]), 1000u);
     }
     Store::DeleteAll();
-    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(checked, 5);
 }
 
 }  // namespace
