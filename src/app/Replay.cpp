@@ -65,6 +65,14 @@ std::string Text(const Json& v, const std::string& what) {
     return v.get<std::string>();
 }
 
+// A stored whole number: any 64-bit value the store can hold.
+int64_t StoredWhole(const Json& v, const std::string& what) {
+    if (!v.is_number_integer()) throw Bad{what + " is not a whole number"};
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        throw Bad{what + " is beyond a 64-bit whole number"};
+    return v.get<int64_t>();
+}
+
 long Whole(const Json& v, const std::string& what, long lo, long hi) {
     if (!v.is_number_integer()) throw Bad{what + " is not a whole number"};
     const auto n = v.get<int64_t>();
@@ -123,7 +131,7 @@ void Read(const Json& root, ReplayFile& r) {
         const std::string what = "store value '" + v.key + "'";
         if (type == "int") {
             v.type = ReplayStoreValue::Type::Int;
-            v.i = Whole(e[2], what, INT64_MIN, INT64_MAX);
+            v.i = StoredWhole(e[2], what);
         } else if (type == "float") {
             v.type = ReplayStoreValue::Type::Float;
             v.f = Real(e[2], what, -3.4e38f, 3.4e38f);
