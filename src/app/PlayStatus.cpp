@@ -2,12 +2,17 @@
 
 #include <fmt/format.h>
 
+#include "app/ScreenTaps.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/host/Browser.h"
+#include "platform/host/Screen.h"
+#include "platform/sdk/PlaceholderAds.h"
+#include "platform/ui/Button.h"
 #include "scene/GameScene.h"
 #include "ui/StartPanel.h"
 
@@ -42,8 +47,17 @@ std::string PlayStatus::Json() const {
     const int score = objects.score ? objects.score->Score() : 0;
     const int best = objects.score ? objects.score->BestScore() : 0;
     const int level = objects.levels ? objects.levels->Level() : 0;
-    return fmt::format(R"({{"screen":"{}","score":{},"best":{},"level":{},"broken":{},"time":{:.3f}}})",
-                       screen, score, best, level, broken, engine::Time::time);
+    // The consent sheet covers the game until the player answers it; the page is told where its
+    // "Accept" is (pixels of the canvas, origin top left) so that it can answer as a player does.
+    std::string consent;
+    const engine::Scene* scene = engine::Scene::Current();
+    const engine::PlaceholderAds* ads = scene ? engine::PlaceholderAds::Of(*scene) : nullptr;
+    engine::Vector2 at;
+    if (ads && ads->IsConsentBannerShown() && ads->ConsentAcceptButton() &&
+        ScreenCentreOf(ads->ConsentAcceptButton()->GetGameObject(), at))
+        consent = fmt::format(R"(,"consent":[{:.0f},{:.0f}])", at.x, engine::Screen::height - at.y);
+    return fmt::format(R"({{"screen":"{}","score":{},"best":{},"level":{},"broken":{},"time":{:.3f}{}}})",
+                       screen, score, best, level, broken, engine::Time::time, consent);
 }
 
 }  // namespace vornak::app

@@ -1,7 +1,8 @@
 #pragma once
 // What a played game tells the page around it (the browser build): the screen it is on, the
 // score, the best score, the level, how many ring parts the ball broke since the start and the
-// game's clock (it stands still while the page is hidden).
+// game's clock (it stands still while the page is hidden), and while the consent sheet asks,
+// where its "Accept" button is.
 // Read-only: the page reads it, nothing it does reaches the game. Published while it lives.
 
 #include <string>

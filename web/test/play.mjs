@@ -98,6 +98,15 @@ async function main() {
     figures.canvas = canvas;
     if (canvas.width !== 1170 || canvas.height !== 2532)
       fail(`the canvas is ${canvas.width}x${canvas.height} pixels, not the phone's 1170x2532`);
+    // A new player is asked for consent first: the sheet covers the game until it is answered.
+    await new Promise((r) => setTimeout(r, 1000));
+    const asked = await status(page);
+    if (asked.consent) {
+      await shot(page, "consent");
+      await page.touchscreen.tap((asked.consent[0] * canvas.css[0]) / canvas.width,
+                                 (asked.consent[1] * canvas.css[1]) / canvas.height);
+      await waitFor(page, "the consent sheet to close", (s) => !s.consent, 10_000);
+    }
     // Let the start screen's panels finish coming in before its picture.
     await new Promise((r) => setTimeout(r, 1500));
     await shot(page, "start");
