@@ -18,6 +18,8 @@ set(WEB_PRELUDE -include ${CMAKE_SOURCE_DIR}/web/include/WebPrelude.h)
 
 file(GLOB_RECURSE VORNAK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER VORNAK_SOURCES EXCLUDE REGEX "/src/app/main\\.cpp$")
+# The counting allocator belongs to the tests and the benchmarks only.
+list(FILTER VORNAK_SOURCES EXCLUDE REGEX "/src/platform/core/AllocCounter\\.cpp$")
 add_library(vornak_lib STATIC ${VORNAK_SOURCES})
 target_include_directories(vornak_lib PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(vornak_lib SYSTEM PUBLIC

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
+#include "platform/host/HostDrivers.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/Input.h"
@@ -34,7 +35,7 @@ bool StartShotHost(engine::SdlHost& host, int width, int height, const std::stri
         return false;
     }
     // Pictures need no display: draw offscreen unless the caller chose a video driver.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::HostDrivers::PreferOffscreenVideo();
     engine::HostConfig config;
     config.Width = width;
     config.Height = height;

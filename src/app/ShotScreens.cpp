@@ -1,7 +1,5 @@
 #include "app/ShotScreens.h"
 
-#include <SDL2/SDL.h>
-
 #include <filesystem>
 
 #include "app/Bot.h"
@@ -15,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/UnixClock.h"
 #include "platform/devtools/DevOverlay.h"
+#include "platform/host/HostDrivers.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
@@ -420,8 +419,8 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         float reachedAt = 0.0f, stillSince = -1.0f;
         while (!ready && run.frame < s.frameLimit) {
             // The frames before the picture are not drawn, so nothing else looks at the events:
-            // a SIGTERM (a quit request to SDL) would go unseen until the picture is taken.
-            if (run.frame % 30 == 0 && SDL_QuitRequested()) {
+            // a SIGTERM (a quit request) would go unseen until the picture is taken.
+            if (run.frame % 30 == 0 && engine::HostDrivers::QuitRequested()) {
                 result.error = "stopped by a quit request (a signal or the window closing) before the '" +
                                std::string(plan.name) + "' picture";
                 break;

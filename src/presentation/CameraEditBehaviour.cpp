@@ -1,7 +1,5 @@
 #include "presentation/CameraEditBehaviour.h"
 
-#include <imgui.h>
-
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +7,7 @@
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/devtools/DevLayout.h"
 #include "platform/store/Store.h"
 #include "presentation/CameraSliderBehaviour.h"
 #include "presentation/CameraTargetBehaviour.h"
@@ -253,20 +252,11 @@ void CameraEditBehaviour::DrawPanel() {
                                     FOVSlider.Get(),  CameraDistanceSlider.Get()};
     for (engine::DevSlider* s : sliders) {
         if (!s) continue;
-        ImGui::PushID(s);
-        float v = s->Value();
         const CameraSliderBehaviour* label = s->GetComponent<CameraSliderBehaviour>();
-        const engine::DevText* text = label ? label->ValueText.Get() : nullptr;
         // The value is shown by the slider's own label component when it has one.
-        if (ImGui::SliderFloat(s->Label.c_str(), &v, s->MinValue, s->MaxValue, text ? "" : "%.2f"))
-            s->SetValue(v);
-        if (text) {
-            ImGui::SameLine();
-            ImGui::TextUnformatted(text->Text.c_str());
-        }
-        ImGui::PopID();
+        s->Draw(label ? label->ValueText.Get() : nullptr);
     }
-    if (ImGui::Button("Restore default")) OnRestoreDefaultClick();
+    if (engine::DevLayout::Button("Restore default")) OnRestoreDefaultClick();
 }
 
 CameraEditBehaviour* CameraEditBehaviour::Create(engine::Scene& scene, engine::VirtualCamera* camera,

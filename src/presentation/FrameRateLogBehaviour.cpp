@@ -1,12 +1,12 @@
 #include "presentation/FrameRateLogBehaviour.h"
 
-#include <SDL2/SDL_keyboard.h>
 #include <fmt/format.h>
 
 #include <iterator>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 
 namespace vornak {
@@ -78,9 +78,7 @@ engine::Routine FrameRateLogBehaviour::Refresh() {
 }
 
 bool FrameRateKeyBehaviour::F2Held() {
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    return keys && SDL_SCANCODE_F2 < count && keys[SDL_SCANCODE_F2] != 0;
+    return engine::Input::GetKey(engine::KeyCode::F2);
 }
 
 void FrameRateKeyBehaviour::Update() {

@@ -1,8 +1,7 @@
 #include "skins/SkinSelectorBehaviour.h"
 
-#include <imgui.h>
-
 #include "platform/devtools/DevDropdown.h"
+#include "platform/devtools/DevLayout.h"
 #include "platform/devtools/DevOverlay.h"
 #include "skins/SkinsManager.h"
 #include "skins/SkinsSerializeManager.h"
@@ -35,21 +34,10 @@ void SkinSelectorBehaviour::OnDisable() {
 void SkinSelectorBehaviour::DrawPanel() {
     engine::DevDropdown* dropdown = SkinsDropdown.Get();
     if (!dropdown) return;
-    const int current = dropdown->Value();
-    const char* preview = current >= 0 && current < static_cast<int>(dropdown->Options.size())
-                              ? dropdown->Options[current].c_str()
-                              : "";
-    if (ImGui::BeginCombo("Skin", preview)) {
-        for (int i = 0; i < static_cast<int>(dropdown->Options.size()); ++i) {
-            ImGui::PushID(i);
-            if (ImGui::Selectable(dropdown->Options[i].c_str(), i == current)) dropdown->SetValue(i);
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-    }
-    if (ImGui::Button("Previous")) OnPreviousSkinClick();
-    ImGui::SameLine();
-    if (ImGui::Button("Next")) OnNextSkinClick();
+    dropdown->Draw();
+    if (engine::DevLayout::Button("Previous")) OnPreviousSkinClick();
+    engine::DevLayout::SameLine();
+    if (engine::DevLayout::Button("Next")) OnNextSkinClick();
 }
 
 SkinSelectorBehaviour* SkinSelectorBehaviour::Create(engine::Scene& scene) {

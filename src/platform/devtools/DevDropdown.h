@@ -26,6 +26,9 @@ public:
 
     Event<int> OnValueChanged;
 
+    // Draws the list as a combo box inside an overlay panel.
+    void Draw();
+
 private:
     int Clamp(int v) const;
     int value = 0;

@@ -25,6 +25,10 @@ public:
 
     Event<float> OnValueChanged;
 
+    // Draws the slider inside an overlay panel; with a value text, that text stands beside it in
+    // place of the slider's own number.
+    void Draw(const class DevText* valueText = nullptr);
+
 private:
     float Clamp(float v) const;
     float value = 0.0f;

@@ -24,6 +24,9 @@
 
 namespace vornak::engine {
 
+// The keys the developer tools read (the game itself is played with presses only).
+enum class KeyCode : int32_t { F1, F2, F3, Space, Escape };
+
 enum class TouchPhase : int32_t { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
 struct Touch {
@@ -76,6 +79,8 @@ public:
     static bool GetMouseButtonUp(int button);
     // Some finger or mouse button is down.
     static bool AnyPressed();
+    // Whether the key is held on the window's keyboard now (false without a window).
+    static bool GetKey(KeyCode key);
     static Vector2 PixelsToInches(const Vector2& pixels);
 
     // ---- feeding ----

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/devtools/DevControls.h"
+#include "platform/devtools/DevLayout.h"
 #include "platform/devtools/DevOverlay.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -14,8 +15,6 @@
 #include "skins/SkinColorSetterBehaviour.h"
 #include "skins/SkinsManager.h"
 #include "skins/SkinsSerializeManager.h"
-
-#include <imgui.h>
 
 namespace vornak {
 
@@ -89,11 +88,7 @@ void ColorPickerPanel::OnOpen() {
     // The wheel itself is the developer overlay's colour picker, shown while the panel is open.
     overlayPanel = engine::DevOverlay::AddPanel("Colour picker", [this] {
         // Over the game, above the creator's own area, as wide as the screen allows.
-        const ImGuiViewport* view = ImGui::GetMainViewport();
-        const float width = std::min(view->WorkSize.x * 0.6f, 420.0f);
-        ImGui::SetWindowPos(ImVec2(view->WorkPos.x + (view->WorkSize.x - width) * 0.5f - 8.0f,
-                                   view->WorkPos.y + view->WorkSize.y * 0.06f),
-                            ImGuiCond_Always);
+        const float width = engine::DevLayout::PlaceTopCentre(0.6f, 420.0f, 0.06f);
         if (engine::DevColorPicker* p = ColorPicker.Get()) p->Width = width;
         if (engine::DevColorPicker* p = ColorPicker.Get()) p->Draw();
     });

@@ -495,7 +495,7 @@ WindowedFigures BenchWindowedGame(int frames) {
     return out;
 }
 
-// ---- child runs: start-up and peak memory -----------------------------------------------------
+// ---- child runs of the game: start-up and peak memory -----------------------------------------------------
 
 struct ChildRun {
     bool ok = false;
@@ -506,7 +506,10 @@ struct ChildRun {
 ChildRun RunSelf(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null") {
     ChildRun r;
     std::vector<char*> argv;
-    std::string self = "/proc/self/exe";
+    // The game's own program, built beside this one: its start-up and memory are the figures.
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string self = (here.parent_path() / "vornak").string();
     std::vector<std::string> all{"vornak"};
     all.insert(all.end(), args.begin(), args.end());
     for (std::string& a : all) argv.push_back(a.data());

@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
+#include "platform/host/HostDrivers.h"
 #include "platform/physics/PhysicsBench.h"
 #include "platform/pool/PoolBench.h"
 #include "platform/render/RenderBench.h"
@@ -15,11 +16,11 @@ namespace vornak::app {
 
 void RunGameBenches(const Options& o);
 
-int RunBench(const Options& o) {
+int RunBenchHere(const Options& o) {
     // The reference machine: Mesa's software rasteriser on four threads, unless asked otherwise.
     // Set before any GL context exists (the driver reads it once), and inherited by child runs.
     setenv("LP_NUM_THREADS", "4", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::HostDrivers::PreferSilentAudio();
     std::printf("== physics: tower of 40 rings x 10 slices ==\n");
     engine::RunPhysicsBench(1000, true);
     std::printf("== object pool ==\n");
