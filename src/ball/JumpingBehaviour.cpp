@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "core/InputPanel.h"
 #include "core/VornakManager.h"
+#include "experiments/ABTestsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -159,6 +160,10 @@ void JumpingBehaviour::OnEnable() {
         f->OnPerfectEnd.Add<&JumpingBehaviour::OnPerfectEnd>(this);
         subscribedFever = f;
     }
+    if (ABTestsManager* cohorts = ABTestsManager::Find()) {
+        cohorts->CohortChangeEnd.Add<&JumpingBehaviour::OnCohortChange>(this);
+        subscribedCohorts = cohorts;
+    }
     if (!inputPanel) inputPanel = engine::PanelManager::Get<InputPanel>();
     if (InputPanel* panel = inputPanel.Get()) {
         panel->OnInputEnd.Add<&JumpingBehaviour::OnInputEnd>(this);
@@ -185,7 +190,10 @@ void JumpingBehaviour::OnDisable() {
         panel->OnInputEnd.Remove<&JumpingBehaviour::OnInputEnd>(this);
         panel->OnInputStart.Remove<&JumpingBehaviour::OnInputStart>(this);
     }
+    if (ABTestsManager* cohorts = subscribedCohorts.Get())
+        cohorts->CohortChangeEnd.Remove<&JumpingBehaviour::OnCohortChange>(this);
     subscribedGame.Reset();
+    subscribedCohorts.Reset();
     subscribedRun.Reset();
     subscribedFever.Reset();
     subscribedInput.Reset();

@@ -30,6 +30,7 @@ struct Collision;
 
 namespace vornak {
 
+class ABTestsManager;
 class GameManager;
 class InputPanel;
 class MoveOnTopOfSegmentBehaviour;
@@ -171,6 +172,7 @@ private:
     std::function<void()> inertialOnComplete;
     // The sources subscribed to, so that disabling unsubscribes from exactly those.
     engine::Ref<GameManager> subscribedGame;
+    engine::Ref<ABTestsManager> subscribedCohorts;
     engine::Ref<VornakManager> subscribedRun;
     engine::Ref<PerfectManager> subscribedFever;
     engine::Ref<InputPanel> subscribedInput;

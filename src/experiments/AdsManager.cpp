@@ -34,28 +34,38 @@ void AdsManager::SetAdsConditions(int timeBetweenStartAndFirstAd, int timeBetwee
     nextInterstitialTime = Now() + static_cast<float>(timeBetweenStartAndFirstAd);
 }
 
+namespace {
+
+struct CohortPacing {
+    const char* a;
+    const char* b;
+    int first, between, games, deaths, wins;
+};
+constexpr CohortPacing COHORT_PACING[] = {
+    {"Control 1", "Control 2", 30, 30, 4, -1, -1}, {"30/45/3", nullptr, 30, 45, 4, -1, -1},
+    {"45/30/3", nullptr, 45, 30, 4, -1, -1},       {"45/45/3", nullptr, 45, 45, 4, -1, -1},
+    {"60/30/3", nullptr, 60, 30, 4, -1, -1},       {"60/45/3", nullptr, 60, 45, 4, -1, -1},
+    {"30/30/3/0", nullptr, 30, 30, -1, 4, 1},      {"30/45/3/0", nullptr, 30, 45, -1, 4, 1},
+    {"45/30/3/0", nullptr, 45, 30, -1, 4, 1},      {"45/45/3/0", nullptr, 45, 45, -1, 4, 1},
+    {"60/30/3/0", nullptr, 60, 30, -1, 4, 1},      {"60/45/3/0", nullptr, 60, 45, -1, 4, 1},
+};
+
+const CohortPacing* FindCohortPacing(std::string_view cohort) {
+    for (const CohortPacing& r : COHORT_PACING)
+        if (cohort == r.a || (r.b && cohort == r.b)) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+bool AdsManager::HasCohortPacing(std::string_view cohort) {
+    return FindCohortPacing(cohort) != nullptr;
+}
+
 void AdsManager::SetupABTests() {
     deathsCount = winsCount = gamesCount = 0;
-    struct Row {
-        const char* a;
-        const char* b;
-        int first, between, games, deaths, wins;
-    };
-    static constexpr Row ROWS[] = {
-        {"Control 1", "Control 2", 30, 30, 4, -1, -1}, {"30/45/3", nullptr, 30, 45, 4, -1, -1},
-        {"45/30/3", nullptr, 45, 30, 4, -1, -1},       {"45/45/3", nullptr, 45, 45, 4, -1, -1},
-        {"60/30/3", nullptr, 60, 30, 4, -1, -1},       {"60/45/3", nullptr, 60, 45, 4, -1, -1},
-        {"30/30/3/0", nullptr, 30, 30, -1, 4, 1},      {"30/45/3/0", nullptr, 30, 45, -1, 4, 1},
-        {"45/30/3/0", nullptr, 45, 30, -1, 4, 1},      {"45/45/3/0", nullptr, 45, 45, -1, 4, 1},
-        {"60/30/3/0", nullptr, 60, 30, -1, 4, 1},      {"60/45/3/0", nullptr, 60, 45, -1, 4, 1},
-    };
-    const std::string& cohort = PublisherSdk::GetPlayerCohort();
-    const Row* row = &ROWS[0];
-    for (const Row& r : ROWS)
-        if (cohort == r.a || (r.b && cohort == r.b)) {
-            row = &r;
-            break;
-        }
+    const CohortPacing* row = FindCohortPacing(PublisherSdk::GetPlayerCohort());
+    if (!row) row = &COHORT_PACING[0];
     PublisherSdk::SetInterstitialDisplayConditions(0, 0, 0, -1);
     timeBetweenStartAndFirstInterstitial = row->first;
     timeBetweenInterstitials = row->between;

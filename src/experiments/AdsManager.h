@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/Singleton.h"
 
@@ -35,6 +36,8 @@ public:
     void SetAdsConditions(int timeBetweenStartAndFirstAd, int timeBetweenAds, int numberOfDeaths,
                           int numberOfWins);
     void SetupABTests();
+    // The cohort has a row of its own in SetupABTests' table (any other cohort takes the first).
+    static bool HasCohortPacing(std::string_view cohort);
     void SetGamesBetweenInterstitials(int timeBetweenStartAndFirstAd, int timeBetweenAds, int numberOfGames);
     void SetGamesBetweenInterstitials(int timeBetweenStartAndFirstAd, int timeBetweenAds, int numberOfDeaths,
                                       int numberOfWins);

@@ -31,6 +31,7 @@
 #include "presentation/DeathShakeBehaviour.h"
 #include "presentation/HapticManager.h"
 #include "scene/BallTemplate.h"
+#include "scene/Experiments.h"
 #include "scene/JsonData.h"
 #include "scene/LevelData.h"
 #include "scene/Soundtrack.h"
@@ -300,6 +301,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildEndScreens(screens);
         BuildShopScreens(screens);
         BuildDevScreens(screens);
+        BuildExperimentScreens(screens);
         if (options.dev) BuildCreatorScreens(screens);
     }
     o.fever->perfectPanel = o.perfectPanel;
@@ -334,6 +336,8 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     vm.JumpingObject = jumpingObject ? jumpingObject : o.ball->GetTransform();
     if (options.loadData) LoadRunData(vm, o.cameraTarget);
     if (o.look.effects) o.look.effects->GetGameObject()->AddComponent<DeathShakeBehaviour>();
+    // Last: the baseline applies itself over the scene's values when it wakes.
+    BuildExperiments(scene, o, options.loadData ? COHORTS_FILE : "");
     return o;
 }
 

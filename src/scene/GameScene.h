@@ -54,6 +54,9 @@ class FrameRateLogBehaviour;
 class ShopPanel;
 class ShopInfoPanel;
 class ForceShopPanel;
+class ABTestsManager;
+class AB2Control;
+class ABTestPanel;
 }  // namespace vornak
 
 namespace vornak::scene {
@@ -125,6 +128,10 @@ struct GameSceneObjects {
     engine::GameObject* shopButton = nullptr;
     engine::GameObject* crystalText = nullptr;
     engine::GameObject* crystalsIcon = nullptr;
+    // The cohort experiments (scene/Experiments.cpp) and, in developer runs, their panel.
+    ABTestsManager* abTests = nullptr;
+    AB2Control* baseline = nullptr;
+    ABTestPanel* abTestPanel = nullptr;
     // What the camera target and the generator follow.
     engine::GameObject* ball = nullptr;
     engine::GameObject* finishCamera = nullptr;

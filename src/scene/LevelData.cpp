@@ -14,16 +14,12 @@ std::vector<LevelProgressRequirement> DefaultLevelRequirements() {
     return {{1, 250.0f}, {4, 290.0f}, {8, 330.0f}, {13, 380.0f}, {20, 430.0f}, {30, 480.0f}};
 }
 
-void ConfigureLevels(LevelManager& levels) {
-    levels.LevelProgressRequirements = DefaultLevelRequirements();
-    auto j = LoadJsonAsset(LEVELS_FILE);
-    if (!j) return;
-    ReadField(*j, "automaticLeveling", levels.automaticLeveling, LEVELS_FILE);
-    ReadField(*j, "StoreLevelInSettings", levels.StoreLevelInSettings, LEVELS_FILE);
-    auto rows = j->find("LevelProgressRequirements");
-    if (rows == j->end() || !rows->is_array() || rows->empty()) {
-        engine::Log::Warningf("Data file '{}' has no level rows; using the built-in table", LEVELS_FILE);
-        return;
+bool ReadLevelRows(const nlohmann::json& j, const std::string& file,
+                   std::vector<LevelProgressRequirement>& out) {
+    auto rows = j.find("LevelProgressRequirements");
+    if (rows == j.end() || !rows->is_array() || rows->empty()) {
+        engine::Log::Warningf("Data file '{}' has no level rows; using the built-in table", file);
+        return false;
     }
     std::vector<LevelProgressRequirement> table;
     for (const auto& r : *rows) {
@@ -36,17 +32,29 @@ void ConfigureLevels(LevelManager& levels) {
             engine::Log::Warningf(
                 "Data file '{}' has a malformed level row (FromLevel a whole number from 0 to {}, "
                 "RequiredProgress a number up to {}); using the built-in table",
-                LEVELS_FILE, MAX_LEVEL, MAX_HEIGHT);
-            return;
+                file, MAX_LEVEL, MAX_HEIGHT);
+            return false;
         }
         if (req.RequiredProgress <= 0.0f || (!table.empty() && req.FromLevel <= table.back().FromLevel)) {
             engine::Log::Warningf(
                 "Data file '{}': level rows must ascend and have positive heights; using the built-in table",
-                LEVELS_FILE);
-            return;
+                file);
+            return false;
         }
         table.push_back(req);
     }
+    out = std::move(table);
+    return true;
+}
+
+void ConfigureLevels(LevelManager& levels) {
+    levels.LevelProgressRequirements = DefaultLevelRequirements();
+    auto j = LoadJsonAsset(LEVELS_FILE);
+    if (!j) return;
+    ReadField(*j, "automaticLeveling", levels.automaticLeveling, LEVELS_FILE);
+    ReadField(*j, "StoreLevelInSettings", levels.StoreLevelInSettings, LEVELS_FILE);
+    std::vector<LevelProgressRequirement> table;
+    if (!ReadLevelRows(*j, LEVELS_FILE, table)) return;
     levels.LevelProgressRequirements = std::move(table);
 }
 

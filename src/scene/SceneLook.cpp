@@ -86,8 +86,6 @@ SkinColorSetterBehaviour* AddMeshSetter(GameObject* go, SkinColorType meshCT, Sk
 
 // ---- camera rig, light, fog ----------------------------------------------------------------
 
-namespace {
-
 engine::VirtualCamera* MakeVirtualCamera(GameObject* go, Transform* follow, int priority, float pitch,
                                          float distance, float fov, float yDamping) {
     go->GetTransform()->SetRotation(engine::Quat::Euler(pitch, 0.0f, 0.0f));
@@ -104,8 +102,6 @@ engine::VirtualCamera* MakeVirtualCamera(GameObject* go, Transform* follow, int 
     vcam->Lens.FarClipPlane = 200.0f;
     return vcam;
 }
-
-}  // namespace
 
 LookObjects BuildLook(Scene& scene, Transform* follow, GameObject* finishCamera, GameObject* newFinishCamera,
                       const CameraLook& look) {

@@ -74,6 +74,10 @@ struct LookObjects {
     EffectsManager* effects = nullptr;
 };
 
+// Makes `go` a virtual camera following `follow` at `distance`, looking `pitch` degrees down.
+engine::VirtualCamera* MakeVirtualCamera(engine::GameObject* go, engine::Transform* follow, int priority,
+                                         float pitch, float distance, float fov, float yDamping);
+
 // Builds the camera rig, light and fog. `follow` is the camera target; the finish camera objects
 // (switched on by the run controller at the end of a level) become virtual cameras that take
 // over from the game camera.

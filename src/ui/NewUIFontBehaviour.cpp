@@ -1,6 +1,7 @@
 #include "ui/NewUIFontBehaviour.h"
 
 #include "core/VornakManager.h"
+#include "experiments/ABTestsManager.h"
 
 namespace vornak {
 
@@ -8,9 +9,21 @@ void NewUIFontBehaviour::Awake() {
     textToUpgrade = GetComponent<engine::Text>();
 }
 
+void NewUIFontBehaviour::OnEnable() {
+    if (ABTestsManager* m = ABTestsManager::Find()) {
+        cohorts = m;
+        m->CohortChangeEnd.Add<&NewUIFontBehaviour::UpdateLayout>(this);
+    }
+}
+
+void NewUIFontBehaviour::OnDisable() {
+    if (ABTestsManager* m = cohorts.Get()) m->CohortChangeEnd.Remove<&NewUIFontBehaviour::UpdateLayout>(this);
+    cohorts.Reset();
+}
+
 void NewUIFontBehaviour::Start() {
-    // The cohort manager lays the interface out again at the end of every cohort change; it is
-    // not part of the game yet, so the layout follows the switch as it stands at the first update.
+    // The experiments' end of change comes at the end of this frame; until then the text
+    // shows the font of the switch as it stands.
     UpdateLayout();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/VornakManager.h"
+#include "experiments/ABTestsManager.h"
 #include "experiments/AdsManager.h"
 #include "experiments/LeaderboardManager.h"
 #include "platform/core/GameObject.h"
@@ -38,8 +39,12 @@ void StartPanel::OnInit() {
         session = gm;
         gm->OnGameAwake.Add<&StartPanel::OnGameAwake>(this);
     }
-    // Until a cohort manager raises its end of change, the switches as the scene set them
-    // decide the layout from the start.
+    // Laid out again when the experiments have applied themselves (the end of the first frame)
+    // and after every cohort change; until then from the switches as they stand.
+    if (ABTestsManager* m = ABTestsManager::Find()) {
+        cohorts = m;
+        m->CohortChangeEnd.Add<&StartPanel::OnCohortChange>(this);
+    }
     OnCohortChange();
 }
 
@@ -48,7 +53,9 @@ void StartPanel::OnDestroy() {
     if (VornakManager* vm = runController.Get())
         vm->OnFinishReached.Remove<&StartPanel::OnFinishReached>(this);
     if (GameManager* gm = session.Get()) gm->OnGameAwake.Remove<&StartPanel::OnGameAwake>(this);
+    if (ABTestsManager* m = cohorts.Get()) m->CohortChangeEnd.Remove<&StartPanel::OnCohortChange>(this);
     runController.Reset();
+    cohorts.Reset();
     session.Reset();
 }
 

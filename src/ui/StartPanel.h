@@ -17,6 +17,7 @@ class Text;
 
 namespace vornak {
 
+class ABTestsManager;
 class FillProgressSlider;
 class GameManager;
 class SkinColorSetterBehaviour;
@@ -71,6 +72,7 @@ private:
     void SetCanvasShown(bool shown);
 
     engine::Ref<VornakManager> runController;
+    engine::Ref<ABTestsManager> cohorts;
     engine::Ref<GameManager> session;
 };
 

@@ -39,6 +39,9 @@ void BuildEndScreens(ScreenContext& ctx);
 void BuildShopScreens(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).
 void BuildDevScreens(ScreenContext& ctx);
+// The experiments panel and the cohort menu, and the start screen's button to them (developer
+// runs only).
+void BuildExperimentScreens(ScreenContext& ctx);
 // The skin creator and the skin persistence (developer runs only).
 void BuildCreatorScreens(ScreenContext& ctx);
 
