@@ -79,16 +79,14 @@ void ProgressionEditBehaviour::OnGoToLevelClick() {
         return;
     }
     if (kind == InputKind::NotANumber) {
-        Say(fmt::format("\"{}\" is not a level number: type 1 to {}", text,
-                        LevelManager::MAX_STORED_LEVEL));
+        Say(fmt::format("\"{}\" is not a level number: type 1 to {}", text, LevelManager::MAX_STORED_LEVEL));
         return;
     }
     if (n < 1 || n > LevelManager::MAX_STORED_LEVEL) {
         // Far levels were reached by walking every level's height in a float, which landed a
         // jump to 4,000,000 on 4,000,002 and one to 10,000,000 back on level 1.
         const std::string level = n >= PARSE_CEILING || n <= -PARSE_CEILING ? "that far" : std::to_string(n);
-        Say(fmt::format("There is no level {}: type 1 to {}", level,
-                        LevelManager::MAX_STORED_LEVEL));
+        Say(fmt::format("There is no level {}: type 1 to {}", level, LevelManager::MAX_STORED_LEVEL));
         return;
     }
     Say({});
