@@ -12,8 +12,10 @@
 #include "experiments/AdsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/UnixClock.h"
+#include "platform/devtools/DevControls.h"
 #include "platform/devtools/DevOverlay.h"
 #include "platform/host/HostDrivers.h"
+#include "platform/devtools/TestButtonsPanel.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
@@ -37,6 +39,7 @@
 #include "ui/LevelCompletePanel.h"
 #include "ui/LevelPassedPanel.h"
 #include "ui/MenuPanel.h"
+#include "ui/ProgressionEditBehaviour.h"
 #include "ui/RevivePanel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/StartPanel.h"
@@ -49,9 +52,10 @@ using namespace vornak::engine;
 namespace {
 
 constexpr const char* SCREEN_NAMES[] = {
-    "start",         "play",         "death",    "revive",  "complete", "passed",    "settings",
-    "menu",          "interstitial", "rewarded", "consent", "privacy",  "creator",   "creator-picker",
-    "creator-skins", "wheel",        "spree",    "map",     "shop",     "shop-info", "force-shop"};
+    "start",    "play",           "death",         "revive",   "complete", "passed",
+    "settings", "menu",           "interstitial",  "rewarded", "consent",  "privacy",
+    "creator",  "creator-picker", "creator-skins", "wheel",    "spree",    "map",
+    "shop",     "shop-info",      "force-shop",    "dev"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -342,6 +346,24 @@ const ScreenPlan SCREENS[] = {
          return r.step >= 2 && Opened(r.o.forceShopPanel);
      },
      true, 0.5f},
+    // The test panel over the start screen (the creator put away), after a jump far past the
+    // last level was refused.
+    {"dev", false, Nothing,
+     [](Run& r) {
+         if (r.step == 0 && StartShown(r) && Opened(PanelManager::Get<TestButtonsPanel>())) r.Next();
+         if (r.step == 1 && r.InStep() > 0.5f) {
+             if (auto* creator = PanelManager::Get<CreatorPanel>()) creator->Close();
+             GameObject* jumper =
+                 FindNamed(PanelManager::Get<TestButtonsPanel>()->GetGameObject(), "Level Jumper");
+             auto* edit = jumper ? jumper->GetComponent<ProgressionEditBehaviour>() : nullptr;
+             if (!edit || !edit->LevelInputField.Get()) return false;
+             edit->LevelInputField->SetText("4000000");
+             edit->OnGoToLevelClick();
+             r.Next();
+         }
+         return r.step >= 2;
+     },
+     true, 0.5f},
 };
 
 // No panel is opening, closing or waiting to do either.
@@ -492,8 +514,9 @@ ShotResult RunScreenShots(const ScreenShotSettings& s) {
     if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
     for (const ScreenPlan& plan : SCREENS) {
         if (s.screen != "all" && s.screen != plan.name) continue;
-        const bool creator = std::string_view(plan.name).starts_with("creator");
-        if (creator && !s.dev) {
+        const bool devTool =
+            std::string_view(plan.name).starts_with("creator") || std::string_view(plan.name) == "dev";
+        if (devTool && !s.dev) {
             if (s.screen == "all") continue;
             result.error = "the '" + s.screen + "' screen is a developer tool; run with --dev";
             break;

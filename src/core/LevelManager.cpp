@@ -11,7 +11,6 @@ using engine::Log;
 using engine::Store;
 
 static constexpr float MAX_STORED_PROGRESS = 1.0e7f;
-static constexpr int MAX_STORED_LEVEL = 20000;
 
 void LevelManager::Awake() {
     progress = Store::GetFloat(PROGRESS_KEY, 0.0f);

@@ -16,6 +16,9 @@ public:
     static constexpr const char* TypeName = "LevelManager";
     static constexpr const char* PROGRESS_KEY = "Progress";
     static constexpr const char* LEVEL_KEY = "Level";
+    // The highest level a stored level number (or a tester's jump) may name: far beyond any
+    // player, and low enough that walking the levels' heights stays quick.
+    static constexpr int MAX_STORED_LEVEL = 20000;
 
     // Scene data, set before the component wakes. Rows in ascending FromLevel; the last row
     // also covers any level below the first row. Experiments may swap the whole table.

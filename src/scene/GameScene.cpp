@@ -314,6 +314,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.look = BuildLook(scene, targetObject->GetTransform(), o.finishCamera, o.newFinishCamera);
     // The skins at hand in the developer overlay.
     SkinSelectorBehaviour::Create(scene);
+    if (options.dev) BuildTestPanels(scene, o);
     o.gradient = scene.CreateGameObject("Gradient");
     o.gradient->SetActive(false);
     GameObject* positive = MakeParticles(scene, "Positive Die Particles", Color(1.0f, 1.0f, 1.0f, 1.0f), 24);

@@ -78,7 +78,8 @@ struct GameSceneOptions {
     bool rewardedEarned = true;
     // The player's cohort; empty keeps the one the SDK remembers.
     std::string cohort;
-    // Developer run: the skin creator opens at start and skins are stored (off: neither).
+    // Developer run: the skin creator opens at start and skins are stored, and the test panel
+    // (level jumper, stored object switches) is built (off: none of them).
     bool dev = false;
 };
 

@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/devtools/DevWidgets.h"
+
 namespace vornak::engine {
 
 namespace {
@@ -66,9 +68,14 @@ void DevToggle::Draw() {
     ImGui::PopID();
 }
 
+const std::string& DevButton::ShownLabel() const {
+    const DevText* caption = Caption.Get();
+    return caption ? caption->Text : Label;
+}
+
 void DevButton::Draw() {
     ImGui::PushID(this);
-    if (ImGui::Button(Label.c_str())) Press();
+    if (ImGui::Button(ShownLabel().c_str())) Press();
     ImGui::PopID();
 }
 

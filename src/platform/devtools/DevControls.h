@@ -9,8 +9,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace vornak::engine {
+
+class DevText;
 
 class DevColorPicker : public Component {
 public:
@@ -61,6 +64,10 @@ private:
 class DevButton : public Component {
 public:
     std::string Label = "Button";
+    // A text the button shows instead of Label while it exists, as a button's child text does:
+    // code that rewrites the text renames the button.
+    Ref<DevText> Caption;
+    const std::string& ShownLabel() const;
     Event<> OnClick;
     void Press() { OnClick.Invoke(); }
     void Draw();

@@ -8,6 +8,10 @@
 #include "platform/ui/UIFactory.h"
 #include "scene/GameScene.h"
 
+namespace vornak::engine {
+class TestButtonsPanel;
+}
+
 namespace vornak::scene {
 
 struct ScreenContext {
@@ -44,5 +48,8 @@ void BuildDevScreens(ScreenContext& ctx);
 void BuildExperimentScreens(ScreenContext& ctx);
 // The skin creator and the skin persistence (developer runs only).
 void BuildCreatorScreens(ScreenContext& ctx);
+// The test panel in the developer overlay: the level jumper and the stored object switches
+// (developer runs only; after the look and the ball, whose objects it switches).
+engine::TestButtonsPanel* BuildTestPanels(engine::Scene& scene, GameSceneObjects& o);
 
 }  // namespace vornak::scene
