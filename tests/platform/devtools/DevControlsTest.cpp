@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "platform/devtools/DevOverlay.h"
+#include "support/ImGuiFrame.h"
 #include "support/SceneHarness.h"
 
 namespace vornak::engine::test {
@@ -48,30 +49,17 @@ TEST_F(DevControlsTest, ValuesNotifyOnRealChangesOnly) {
     EXPECT_EQ(presses, 1);
 
     // Each draws in an overlay panel without a window.
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* ctx = ImGui::CreateContext();
-    ImGui::SetCurrentContext(ctx);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(400, 400);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* px;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    DevPanelToken token = DevOverlay::AddPanel("Controls", [&] {
-        picker->Draw();
-        input->Draw();
-        toggle->Draw();
-        button->Draw();
-    });
-    for (int i = 0; i < 2; ++i) {
-        ImGui::NewFrame();
-        DevOverlay::DrawPanels(true);
-        ImGui::Render();
+    {
+        vornak::test::ImGuiFrame frame;
+        DevPanelToken token = DevOverlay::AddPanel("Controls", [&] {
+            picker->Draw();
+            input->Draw();
+            toggle->Draw();
+            button->Draw();
+        });
+        for (int i = 0; i < 2; ++i) frame.Run(true);
+        DevOverlay::RemovePanel(token);
     }
-    DevOverlay::RemovePanel(token);
-    ImGui::DestroyContext(ctx);
-    ImGui::SetCurrentContext(previous);
     EXPECT_EQ(picks, 1) << "drawing alone changes nothing";
     EXPECT_EQ(input->GetText(), "abcd");
 }
