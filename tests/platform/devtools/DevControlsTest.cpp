@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/devtools/DevOverlay.h"
 #include "support/ImGuiFrame.h"
 #include "support/SceneHarness.h"
@@ -62,6 +65,35 @@ TEST_F(DevControlsTest, ValuesNotifyOnRealChangesOnly) {
     }
     EXPECT_EQ(picks, 1) << "drawing alone changes nothing";
     EXPECT_EQ(input->GetText(), "abcd");
+}
+
+TEST_F(DevControlsTest, TypedLineReachesTheInputAndEnterSubmitsIt) {
+    auto* input = Make("Tools")->AddComponent<DevTextInput>();
+    std::vector<std::string> submitted;
+    input->OnSubmit.Add([&](const std::string& t) { submitted.push_back(t); });
+    vornak::test::ImGuiFrame frame;
+    bool focus = true;
+    DevPanelToken token = DevOverlay::AddPanel("Field", [&] {
+        if (focus) ImGui::SetKeyboardFocusHere();
+        focus = false;
+        input->Draw();
+    });
+    ImGuiIO& io = ImGui::GetIO();
+    constexpr int ENTER = 13;
+    io.KeyMap[ImGuiKey_Enter] = ENTER;
+    frame.Run(true);
+    frame.Run(true);
+    io.AddInputCharacter('1');
+    io.AddInputCharacter('2');
+    frame.Run(true);
+    EXPECT_EQ(input->GetText(), "12") << "each edit reaches the field";
+    EXPECT_TRUE(submitted.empty());
+    io.KeysDown[ENTER] = true;
+    frame.Run(true);
+    io.KeysDown[ENTER] = false;
+    frame.Run(true);
+    EXPECT_EQ(submitted, std::vector<std::string>{"12"});
+    DevOverlay::RemovePanel(token);
 }
 
 }  // namespace
