@@ -132,6 +132,9 @@ TEST_F(TestPanelsTest, JumperMovesTheGamesLevel) {
     StepFrames(2);
     EXPECT_EQ(o.levels->Level(), 12);
     EXPECT_NE(edit->Message().find("no level 4000000"), std::string::npos) << edit->Message();
+    // The jump restarted the game on the new level, which stored it: the next launch is there too.
+    Build(false);
+    EXPECT_EQ(o.levels->Level(), 12);
 }
 
 TEST_F(TestPanelsTest, DevPictureIsADeveloperTool) {
