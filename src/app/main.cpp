@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     app.add_flag("-v,--verbose", o.verbose, "More log output");
     app.add_flag("--dev", o.dev,
                  "Developer tools: the skin creator opens at start, edited skins are stored, the death "
-                 "panel saves a replay, the camera tuning sliders are in the F1 overlay");
+                 "panel saves a replay, the camera tuning sliders and the test panel (level jumper, stored "
+                 "object switches) are in the F1 overlay");
 
     auto addSeed = [&](CLI::App* sub) {
         AddChecked(

@@ -3,12 +3,13 @@
 // the stored choice from the next launch on, and its jumper moves the game's level.
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/ScreenTaps.h"
+#include "app/ShotScreens.h"
 #include "core/LevelManager.h"
 #include "platform/devtools/DevControls.h"
 #include "platform/devtools/DevOverlay.h"
@@ -19,6 +20,7 @@
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "support/GameSceneHarness.h"
+#include "support/ImGuiFrame.h"
 #include "ui/ObjectToggleEditBehaviour.h"
 #include "ui/ProgressionEditBehaviour.h"
 
@@ -53,11 +55,9 @@ protected:
 };
 
 TEST_F(TestPanelsTest, OnlyADeveloperRunBuildsThePanelAndStoresSwitches) {
-    const int before = DevOverlay::PanelCount();
     Build(false);
     EXPECT_EQ(PanelManager::Get<TestButtonsPanel>(), nullptr);
     EXPECT_TRUE(ToggleKeys().empty());
-    const int withoutDev = DevOverlay::PanelCount();
 
     Build(true);
     auto* panel = PanelManager::Get<TestButtonsPanel>();
@@ -70,39 +70,25 @@ TEST_F(TestPanelsTest, OnlyADeveloperRunBuildsThePanelAndStoresSwitches) {
 
     // The overlay draws the panel's controls while it is open, and its window goes when the
     // panel closes (ImGui needs no window for this).
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* ctx = ImGui::CreateContext();
-    ImGui::SetCurrentContext(ctx);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(540, 960);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* px;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    auto drawnVertices = [] {
-        for (int i = 0; i < 2; ++i) {
-            ImGui::NewFrame();
-            DevOverlay::DrawPanels(true);
-            ImGui::Render();
-        }
-        return ImGui::GetDrawData()->TotalVtxCount;
-    };
-    const int open = drawnVertices();
-    const int windowsOpen = DevOverlay::PanelCount();
-    panel->Close();
-    StepFrames(1);
-    EXPECT_FALSE(panel->HasWindow());
-    EXPECT_EQ(DevOverlay::PanelCount(), windowsOpen - 1);
-    const int closed = drawnVertices();
-    ImGui::DestroyContext(ctx);
-    ImGui::SetCurrentContext(previous);
+    int open = 0, closed = 0;
+    {
+        test::ImGuiFrame frame(540.0f, 960.0f);
+        // A window's contents show from its second frame.
+        for (int i = 0; i < 2; ++i) frame.Run(true);
+        open = frame.Vertices();
+        const int windowsOpen = DevOverlay::PanelCount();
+        panel->Close();
+        StepFrames(1);
+        EXPECT_FALSE(panel->HasWindow());
+        EXPECT_EQ(DevOverlay::PanelCount(), windowsOpen - 1);
+        for (int i = 0; i < 2; ++i) frame.Run(true);
+        closed = frame.Vertices();
+        panel->Open();
+        StepFrames(1);
+        EXPECT_EQ(DevOverlay::PanelCount(), windowsOpen);
+    }
     // Its title bar, the field, five buttons, three boxes and some eighty letters of text.
     EXPECT_GT(open - closed, 400) << open << " vertices open, " << closed << " closed";
-    panel->Open();
-    StepFrames(1);
-    EXPECT_EQ(DevOverlay::PanelCount(), windowsOpen);
-    EXPECT_GE(withoutDev, before);
 }
 
 TEST_F(TestPanelsTest, SwitchesHoldTheSceneToTheStoredChoiceFromTheNextLaunch) {
@@ -146,6 +132,29 @@ TEST_F(TestPanelsTest, JumperMovesTheGamesLevel) {
     StepFrames(2);
     EXPECT_EQ(o.levels->Level(), 12);
     EXPECT_NE(edit->Message().find("no level 4000000"), std::string::npos) << edit->Message();
+    // The jump restarted the game on the new level, which stored it: the next launch is there too.
+    Build(false);
+    EXPECT_EQ(o.levels->Level(), 12);
+}
+
+TEST_F(TestPanelsTest, DevPictureIsADeveloperTool) {
+    const std::string out = (std::filesystem::path(VORNAK_BINARY).parent_path() / "shots" / "dev").string();
+    std::filesystem::remove_all(out);
+    app::ScreenShotSettings s;
+    s.screen = "dev";
+    s.outDir = out;
+    app::ShotResult r = app::RunScreenShots(s);
+    if (r.noGraphics) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made on this machine";
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("run with --dev"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.files.empty());
+
+    s.dev = true;
+    r = app::RunScreenShots(s);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.files.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(r.files[0]), 1000u);
+    EXPECT_EQ(ToggleKeys().size(), 3u) << "the picture's game is a developer run";
 }
 
 }  // namespace

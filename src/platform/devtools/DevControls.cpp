@@ -51,8 +51,12 @@ void DevTextInput::Draw() {
     const size_t n = std::min({text.size(), MaxLength, sizeof(buffer) - 1});
     std::copy_n(text.data(), n, buffer);
     ImGui::PushID(this);
-    if (ImGui::InputText(Label.c_str(), buffer, std::min(sizeof(buffer), MaxLength + 1))) SetText(buffer);
+    const bool entered = ImGui::InputText(Label.c_str(), buffer, std::min(sizeof(buffer), MaxLength + 1),
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    // With Enter reported the call no longer says when the line was edited; ImGui still does.
+    if (ImGui::IsItemEdited()) SetText(buffer);
     ImGui::PopID();
+    if (entered) Submit();
 }
 
 void DevToggle::SetIsOn(bool value) {

@@ -43,6 +43,9 @@ public:
     const std::string& GetText() const { return text; }
     void SetText(std::string value);
     Event<const std::string&> OnValueChanged;
+    // Enter pressed in the field (the field then lets go of the keyboard).
+    Event<const std::string&> OnSubmit;
+    void Submit() { OnSubmit.Invoke(text); }
     void Draw();
 
 private:

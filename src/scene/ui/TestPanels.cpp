@@ -2,6 +2,9 @@
 // stored switches for parts of the scene a tester may want out of the way (the light, the
 // tower's core, the ball's sparks).
 
+#include <string>
+#include <vector>
+
 #include "core/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/devtools/DevControls.h"
@@ -49,6 +52,10 @@ void BuildLevelJumper(engine::Scene& scene, engine::Transform* parent) {
     field->Label = "Level";
     field->MaxLength = 16;
     edit->LevelInputField = field;
+    Ref<ProgressionEditBehaviour> ref = edit;
+    field->OnSubmit.Add([ref](const std::string&) {
+        if (ProgressionEditBehaviour* e = ref.Get()) e->OnGoToLevelClick();
+    });
     Bind<ProgressionEditBehaviour, &ProgressionEditBehaviour::OnGoToLevelClick>(MakeButton(row, "Go"), edit);
 
     GameObject* steps = scene.CreateGameObject("Step Row", jumper->GetTransform());

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/devtools/DevOverlay.h"
+#include "support/ImGuiFrame.h"
 #include "support/SceneHarness.h"
 
 namespace vornak::engine::test {
@@ -48,32 +52,48 @@ TEST_F(DevControlsTest, ValuesNotifyOnRealChangesOnly) {
     EXPECT_EQ(presses, 1);
 
     // Each draws in an overlay panel without a window.
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* ctx = ImGui::CreateContext();
-    ImGui::SetCurrentContext(ctx);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(400, 400);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* px;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    DevPanelToken token = DevOverlay::AddPanel("Controls", [&] {
-        picker->Draw();
-        input->Draw();
-        toggle->Draw();
-        button->Draw();
-    });
-    for (int i = 0; i < 2; ++i) {
-        ImGui::NewFrame();
-        DevOverlay::DrawPanels(true);
-        ImGui::Render();
+    {
+        vornak::test::ImGuiFrame frame;
+        DevPanelToken token = DevOverlay::AddPanel("Controls", [&] {
+            picker->Draw();
+            input->Draw();
+            toggle->Draw();
+            button->Draw();
+        });
+        for (int i = 0; i < 2; ++i) frame.Run(true);
+        DevOverlay::RemovePanel(token);
     }
-    DevOverlay::RemovePanel(token);
-    ImGui::DestroyContext(ctx);
-    ImGui::SetCurrentContext(previous);
     EXPECT_EQ(picks, 1) << "drawing alone changes nothing";
     EXPECT_EQ(input->GetText(), "abcd");
+}
+
+TEST_F(DevControlsTest, TypedLineReachesTheInputAndEnterSubmitsIt) {
+    auto* input = Make("Tools")->AddComponent<DevTextInput>();
+    std::vector<std::string> submitted;
+    input->OnSubmit.Add([&](const std::string& t) { submitted.push_back(t); });
+    vornak::test::ImGuiFrame frame;
+    bool focus = true;
+    DevPanelToken token = DevOverlay::AddPanel("Field", [&] {
+        if (focus) ImGui::SetKeyboardFocusHere();
+        focus = false;
+        input->Draw();
+    });
+    ImGuiIO& io = ImGui::GetIO();
+    constexpr int ENTER = 13;
+    io.KeyMap[ImGuiKey_Enter] = ENTER;
+    frame.Run(true);
+    frame.Run(true);
+    io.AddInputCharacter('1');
+    io.AddInputCharacter('2');
+    frame.Run(true);
+    EXPECT_EQ(input->GetText(), "12") << "each edit reaches the field";
+    EXPECT_TRUE(submitted.empty());
+    io.KeysDown[ENTER] = true;
+    frame.Run(true);
+    io.KeysDown[ENTER] = false;
+    frame.Run(true);
+    EXPECT_EQ(submitted, std::vector<std::string>{"12"});
+    DevOverlay::RemovePanel(token);
 }
 
 }  // namespace

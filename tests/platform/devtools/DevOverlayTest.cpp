@@ -12,37 +12,12 @@
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "support/ImGuiFrame.h"
 
 namespace vornak::engine::test {
 namespace {
 
-// An ImGui frame without any window or GL, enough to run panel code.
-class ImGuiFrame {
-public:
-    ImGuiFrame() : previous(ImGui::GetCurrentContext()), ctx(ImGui::CreateContext()) {
-        ImGui::SetCurrentContext(ctx);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(400, 400);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* px;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    }
-    ~ImGuiFrame() {
-        ImGui::DestroyContext(ctx);
-        ImGui::SetCurrentContext(previous);
-    }
-    void Run(bool visible) {
-        ImGui::NewFrame();
-        DevOverlay::DrawPanels(visible);
-        ImGui::Render();
-    }
-
-private:
-    ImGuiContext* previous;
-    ImGuiContext* ctx;
-};
+using vornak::test::ImGuiFrame;
 
 TEST(DevOverlayPanels, HiddenOverlayDrawsOnlyReadoutsAndPanelsMayRemoveThemselves) {
     const int before = DevOverlay::PanelCount();
