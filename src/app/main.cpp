@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "app/ShotScreens.h"
 #include "app/Validators.h"
+#include "platform/core/Log.h"
 #include "platform/host/Language.h"
 
 using vornak::app::AddChecked;
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (o.verbose) vornak::engine::Log::SetConsoleLevel(vornak::engine::LogLevel::Debug);
     // Checked while parsing: a language without texts would silently fall back to English.
     if (!o.lang.empty()) vornak::engine::Language::SetOverride(o.lang);
 

@@ -459,7 +459,7 @@ void VornakManager::EnableHapticAfterSec(float sec) {
 void VornakManager::CollectGarbage() {
     // Memory here is owned, not collected: nothing is held that nothing references. The call
     // stays so scene bindings made for it keep working.
-    engine::Log::Info("CollectGarbage: nothing to unload");
+    engine::Log::Debug("CollectGarbage: nothing to unload");
 }
 
 }  // namespace vornak

@@ -1,6 +1,6 @@
 #pragma once
-// Where the data files live: beside the executable (assets/ is linked there by the build), or
-// in the source tree for development runs, or where VORNAK_ASSETS points.
+// Where the game's data files live: the engine's asset folder (platform/resources/AssetFolder.h),
+// which the shaders are read from too.
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace vornak::scene {
 const std::string& AssetsDir();
 // Full path of a file below the assets folder.
 std::string AssetPath(const std::string& relative);
-// Lets the program say where its executable is (argv[0]) before the first lookup.
+// Kept for callers from before the engine found its executable itself; does nothing.
 void SetExecutablePath(const std::string& argv0);
 
 }  // namespace vornak::scene

@@ -76,7 +76,7 @@ void SkinsSerializeManager::LoadSkins(bool isDefault) {
     const int count = GetSerializedSkinsCount(isDefault);
     std::vector<SkinPtr>& list = skins->MutableSkins();
     list.clear();
-    engine::Log::Info("Trying to load " + std::to_string(count) + " skins");
+    engine::Log::Debugf("Trying to load {} skins", count);
     for (int i = 0; i < count; ++i) list.push_back(LoadSkin(i, isDefault));
 }
 

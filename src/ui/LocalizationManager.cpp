@@ -26,12 +26,14 @@ std::string LocalizationManager::TablePath(engine::SystemLanguage language) cons
 
 void LocalizationManager::LoadLanguage(engine::SystemLanguage language) {
     if (LanguageIsLoad) return;
+    // No language at all (a C or POSIX locale, or none set) is a plain English system.
+    if (language == engine::SystemLanguage::Unknown) language = engine::SystemLanguage::English;
     const std::string path = TablePath(language);
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        engine::Log::Infof("No language table for {} ({}); the scene's texts stay",
-                           engine::Language::Name(language), path);
+        engine::Log::Debugf("No language table for {} ({}); the scene's texts stay",
+                            engine::Language::Name(language), path);
         return;
     }
     std::ifstream in(path, std::ios::binary);

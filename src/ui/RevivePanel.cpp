@@ -33,7 +33,7 @@ void RevivePanel::LoadText() {
 
 void RevivePanel::OnOpen() {
     const bool available = levelend::RewardedVideoAvailable();
-    engine::Log::Info(available ? "True" : "False");
+    engine::Log::Debugf("Revive panel: rewarded video available: {}", available ? "True" : "False");
     if (engine::Button* button = ReviveButton.Get()) button->SetInteractable(available);
     timerFill = 1.0f;
     levelend::SetFill(TimerImage, timerFill);

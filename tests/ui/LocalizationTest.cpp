@@ -541,7 +541,7 @@ TEST_F(LocalizationSceneTest, FrenchSceneShowsTheFrenchTableInTheUniversalFont) 
 }
 
 TEST_F(LocalizationSceneTest, SceneOfALanguageWithoutATableKeepsItsOwnTexts) {
-    LocalizationManager* m = Build("Unknown");
+    LocalizationManager* m = Build("Hungarian");
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->LanguageIsLoad);
     EXPECT_EQ(m->Font, engine::Font::Default());

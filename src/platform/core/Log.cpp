@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace vornak::engine {
@@ -13,6 +14,17 @@ LogLevel& ConsoleLevel() {
     return level;
 }
 constexpr size_t MAX_RECENT = 256;
+// Our own logger on stderr (spdlog's default one writes to stdout); the level is ours to filter.
+spdlog::logger& Logger() {
+    static const std::shared_ptr<spdlog::logger> logger = [] {
+        auto l = std::make_shared<spdlog::logger>("vornak",
+                                                  std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        l->set_level(spdlog::level::debug);
+        l->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] %v");
+        return l;
+    }();
+    return *logger;
+}
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
@@ -24,16 +36,16 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (level < ConsoleLevel()) return;
     switch (level) {
         case LogLevel::Debug:
-            spdlog::debug("{}", message);
+            Logger().debug("{}", message);
             break;
         case LogLevel::Info:
-            spdlog::info("{}", message);
+            Logger().info("{}", message);
             break;
         case LogLevel::Warning:
-            spdlog::warn("{}", message);
+            Logger().warn("{}", message);
             break;
         case LogLevel::Error:
-            spdlog::error("{}", message);
+            Logger().error("{}", message);
             break;
     }
 }
@@ -46,7 +58,9 @@ void Log::ClearRecent() {
 }
 void Log::SetConsoleLevel(LogLevel level) {
     ConsoleLevel() = level;
-    spdlog::set_level(level == LogLevel::Debug ? spdlog::level::debug : spdlog::level::info);
+}
+bool Log::DebugShown() {
+    return ConsoleLevel() <= LogLevel::Debug;
 }
 bool Log::RecentContains(std::string_view text) {
     for (const auto& m : RecentStore())

@@ -1,6 +1,8 @@
 #pragma once
-// The engine log. Warnings go to stderr through spdlog and are kept in a short ring so that
-// tests can check what a component reported.
+// The engine log: every line goes to stderr through spdlog (standard output is kept for what a
+// mode was asked to print), from Info up unless SetConsoleLevel says otherwise (`--verbose`
+// shows Debug). Warnings and errors are also kept in a short ring so that tests can check what a
+// component reported.
 
 #include <fmt/format.h>
 
@@ -25,6 +27,10 @@ public:
         Warning(fmt::format(f, std::forward<A>(a)...));
     }
     template <typename... A>
+    static void Debugf(fmt::format_string<A...> f, A&&... a) {
+        if (DebugShown()) Debug(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <typename... A>
     static void Infof(fmt::format_string<A...> f, A&&... a) {
         Info(fmt::format(f, std::forward<A>(a)...));
     }
@@ -34,6 +40,8 @@ public:
     static void ClearRecent();
     // Below this level nothing is printed (messages are still recorded from Warning up).
     static void SetConsoleLevel(LogLevel level);
+    // Whether debug lines are printed (`--verbose`); formatting them is skipped otherwise.
+    static bool DebugShown();
     // True when a recent warning or error contains the text.
     static bool RecentContains(std::string_view text);
 };

@@ -1,8 +1,5 @@
 #include "platform/render/Shader.h"
 
-#include <SDL2/SDL_filesystem.h>
-#include <SDL2/SDL_stdinc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/resources/AssetFolder.h"
 
 namespace vornak::engine {
 
@@ -59,14 +57,7 @@ constexpr BuiltIn BUILT_IN[] = {
 };
 
 std::string DefaultDirectory() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (char* base = SDL_GetBasePath()) {
-        fs::path p = fs::path(base) / "assets" / "shaders";
-        SDL_free(base);
-        if (fs::is_directory(p, ec)) return p.string();
-    }
-    return (fs::path(VORNAK_SOURCE_DIR) / "assets" / "shaders").string();
+    return AssetFolder::Path("shaders");
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
