@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
+#include "experiments/ABTestPanel.h"
 #include "experiments/AdsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/UnixClock.h"
@@ -50,9 +51,10 @@ using namespace vornak::engine;
 namespace {
 
 constexpr const char* SCREEN_NAMES[] = {
-    "start",         "play",         "death",    "revive",  "complete", "passed",    "settings",
-    "menu",          "interstitial", "rewarded", "consent", "privacy",  "creator",   "creator-picker",
-    "creator-skins", "wheel",        "spree",    "map",     "shop",     "shop-info", "force-shop"};
+    "start",    "play",           "death",         "revive",   "complete", "passed",
+    "settings", "menu",           "interstitial",  "rewarded", "consent",  "privacy",
+    "creator",  "creator-picker", "creator-skins", "wheel",    "spree",    "map",
+    "shop",     "shop-info",      "force-shop",    "abtest"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -343,6 +345,17 @@ const ScreenPlan SCREENS[] = {
          return r.step >= 2 && Opened(r.o.forceShopPanel);
      },
      true, 0.5f},
+    // The testers' panel, from the start screen's button (developer runs only).
+    {"abtest", false, Nothing,
+     [](Run& r) {
+         return AfterStart(r,
+                           [](Run& run) {
+                               GameObject* button = FindNamed(run.o.canvas, "AB Tests Button");
+                               if (!button || !run.tapper.Tap(button)) PanelManager::Open<ABTestPanel>();
+                           }) &&
+                Opened(r.o.abTestPanel);
+     },
+     true, 0.5f},
 };
 
 // No panel is opening, closing or waiting to do either.
@@ -493,8 +506,9 @@ ShotResult RunScreenShots(const ScreenShotSettings& s) {
     if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
     for (const ScreenPlan& plan : SCREENS) {
         if (s.screen != "all" && s.screen != plan.name) continue;
-        const bool creator = std::string_view(plan.name).starts_with("creator");
-        if (creator && !s.dev) {
+        const bool devTool =
+            std::string_view(plan.name).starts_with("creator") || std::string_view(plan.name) == "abtest";
+        if (devTool && !s.dev) {
             if (s.screen == "all") continue;
             result.error = "the '" + s.screen + "' screen is a developer tool; run with --dev";
             break;
