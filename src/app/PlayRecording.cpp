@@ -13,21 +13,25 @@
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 #include "scene/GameScene.h"
 #include "shop/ShopPanel.h"
 #include "ui/DiePanel.h"
+#include "ui/RevivePanel.h"
 
 namespace vornak::app {
 
 using namespace vornak::engine;
 
-Text* AddDevReplayButton(Scene& scene, DiePanel* die, std::function<void()> onClick) {
-    if (!die) return nullptr;
-    // A developer's button in the corner of the death panel; the players' builds have none.
+std::vector<Text*> AddDevReplayButton(Scene& scene, DiePanel* die, std::function<void()> onClick) {
+    std::vector<Text*> labels;
+    if (!die) return labels;
+    // A developer's button in the corner of the death panel, and of the revive panel that the
+    // newer end of a run lays over it (a panel under another takes no touches); the players'
+    // builds have none.
     Scene::BuildScope build(scene);
-    Transform* parent = die->Content ? die->Content->GetTransform() : die->GetTransform();
     UIFactory ui(scene);
     UIButtonStyle look;
     look.background = Color(0.15f, 0.15f, 0.15f, 0.85f);
@@ -35,9 +39,14 @@ Text* AddDevReplayButton(Scene& scene, DiePanel* die, std::function<void()> onCl
     look.fontSize = 36.0f;
     UIPlace place = UIPlace::At({1.0f, 1.0f}, {460.0f, 100.0f}, {-40.0f, -40.0f});
     place.pivot = {1.0f, 1.0f};
-    Button* button = ui.MakeButton("Dev Save Replay Button", parent, place, "DEV: save last 30 s", look,
-                                   std::move(onClick));
-    return UIFactory::LabelOf(button);
+    std::vector<Transform*> parents{die->Content ? die->Content->GetTransform() : die->GetTransform()};
+    if (RevivePanel* revive = PanelManager::Get<RevivePanel>()) parents.push_back(revive->GetTransform());
+    for (Transform* parent : parents) {
+        Button* button =
+            ui.MakeButton("Dev Save Replay Button", parent, place, "DEV: save last 30 s", look, onClick);
+        labels.push_back(UIFactory::LabelOf(button));
+    }
+    return labels;
 }
 
 void PlayRecording::Begin(uint64_t seed) {
@@ -61,7 +70,7 @@ void PlayRecording::Attach(Scene& scene, const scene::GameSceneObjects& objects)
     reporter->Print = false;
     reporter->Lines = &lines;
     if (!options.dev) return;
-    buttonLabel = AddDevReplayButton(scene, objects.diePanel, [this] { saveRequested = true; });
+    buttonLabels = AddDevReplayButton(scene, objects.diePanel, [this] { saveRequested = true; });
 }
 
 void PlayRecording::BeforeStep(long frame, double& dt) {
@@ -115,8 +124,8 @@ void PlayRecording::SaveDeathReplay() {
             stderr, "vornak: the replay was not saved: %s\n",
             ec ? ("cannot make " + dir.string() + " (" + ec.message() + ")").c_str() : error.c_str());
     }
-    if (buttonLabel)
-        buttonLabel->SetText(ok ? fmt::format("DEV: saved ({})", saved) : "DEV: not saved (see log)");
+    for (Text* label : buttonLabels)
+        if (label) label->SetText(ok ? fmt::format("DEV: saved ({})", saved) : "DEV: not saved (see log)");
 }
 
 int PlayRecording::Finish() {

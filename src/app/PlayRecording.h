@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Replay.h"
@@ -26,7 +27,8 @@ class DiePanel;
 namespace vornak::app {
 
 // The death panel's developer button that saves a replay; returns its label.
-engine::Text* AddDevReplayButton(engine::Scene& scene, DiePanel* die, std::function<void()> onClick);
+std::vector<engine::Text*> AddDevReplayButton(engine::Scene& scene, DiePanel* die,
+                                              std::function<void()> onClick);
 
 class PlayRecording {
 public:
@@ -51,7 +53,7 @@ private:
     SimStats stats;
     std::vector<std::string> lines;
     bool saveRequested = false;
-    engine::Text* buttonLabel = nullptr;
+    std::vector<engine::Text*> buttonLabels;
     int saved = 0;
 };
 

@@ -9,7 +9,9 @@
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
+#include "experiments/ABTestsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonRead.h"
 #include "platform/store/Store.h"
 
 namespace vornak::app {
@@ -33,6 +35,8 @@ void RunReporter::OnEnable() {
     vm->OnDie.Add<&RunReporter::Died>(this);
     vm->OnRevive.Add<&RunReporter::Revived>(this);
     vm->OnFinishReached.Add<&RunReporter::Finished>(this);
+    if (auto* cohorts = ABTestsManager::Find())
+        cohorts->CohortChangeEnd.Add<&RunReporter::OnCohortChangeEnd>(this);
 }
 
 void RunReporter::OnDisable() {
@@ -42,6 +46,29 @@ void RunReporter::OnDisable() {
         vm->OnRevive.Remove<&RunReporter::Revived>(this);
         vm->OnFinishReached.Remove<&RunReporter::Finished>(this);
     }
+    if (auto* cohorts = ABTestsManager::Find())
+        cohorts->CohortChangeEnd.Remove<&RunReporter::OnCohortChangeEnd>(this);
+}
+
+void RunReporter::OnCohortChangeEnd() {
+    // The launch's end of change comes in the first frame, with the first session's start,
+    // which has named the cohort already; a later one is a tester's change.
+    const bool launch = !launchEndSeen;
+    launchEndSeen = true;
+    if (launch && cohortShown) return;
+    Cohort();
+}
+
+void RunReporter::Cohort() {
+    cohortShown = true;
+    Stats->cohort = ABTestsManager::GetPlayerCohort();
+    Stats->experiments.clear();
+    std::string applied = "no experiment";
+    if (ABTestsManager* cohorts = ABTestsManager::Find()) {
+        Stats->experiments = cohorts->AppliedExperiments();
+        if (!Stats->experiments.empty()) applied = cohorts->AppliedExperimentsText();
+    }
+    Line(fmt::format("cohort {} with {}", JsonDumpSafe(Stats->cohort), applied));
 }
 
 void RunReporter::Line(const std::string& s) const {
@@ -51,6 +78,7 @@ void RunReporter::Line(const std::string& s) const {
 }
 
 void RunReporter::Started() {
+    if (!cohortShown) Cohort();
     int level = LevelManager::Instance()->Level();
     if (deadBefore) {
         ++Stats->restarts;

@@ -30,7 +30,12 @@ private:
     void Died(engine::Vector3 at);
     void Revived();
     void Finished();
+    // The cohort and its experiments: the run's first line, and again after a cohort change.
+    void Cohort();
+    void OnCohortChangeEnd();
     bool deadBefore = false;
+    bool cohortShown = false;
+    bool launchEndSeen = false;
 };
 
 }  // namespace vornak::app

@@ -9,13 +9,14 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/VornakManager.h"
+#include "experiments/ABTestPanel.h"
 #include "experiments/AdsManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/UnixClock.h"
 #include "platform/devtools/DevControls.h"
 #include "platform/devtools/DevOverlay.h"
-#include "platform/host/HostDrivers.h"
 #include "platform/devtools/TestButtonsPanel.h"
+#include "platform/host/HostDrivers.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
@@ -55,7 +56,7 @@ constexpr const char* SCREEN_NAMES[] = {
     "start",    "play",           "death",         "revive",   "complete", "passed",
     "settings", "menu",           "interstitial",  "rewarded", "consent",  "privacy",
     "creator",  "creator-picker", "creator-skins", "wheel",    "spree",    "map",
-    "shop",     "shop-info",      "force-shop",    "dev"};
+    "shop",     "shop-info",      "force-shop",    "dev",      "abtest"};
 
 // Real seconds a reached screen must stand still (no panel opening or closing) before it is
 // taken, and the longest it may keep animating.
@@ -364,6 +365,17 @@ const ScreenPlan SCREENS[] = {
          return r.step >= 2;
      },
      true, 0.5f},
+    // The testers' panel, from the start screen's button (developer runs only).
+    {"abtest", false, Nothing,
+     [](Run& r) {
+         return AfterStart(r,
+                           [](Run& run) {
+                               GameObject* button = FindNamed(run.o.canvas, "AB Tests Button");
+                               if (!button || !run.tapper.Tap(button)) PanelManager::Open<ABTestPanel>();
+                           }) &&
+                Opened(r.o.abTestPanel);
+     },
+     true, 0.5f},
 };
 
 // No panel is opening, closing or waiting to do either.
@@ -514,8 +526,8 @@ ShotResult RunScreenShots(const ScreenShotSettings& s) {
     if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
     for (const ScreenPlan& plan : SCREENS) {
         if (s.screen != "all" && s.screen != plan.name) continue;
-        const bool devTool =
-            std::string_view(plan.name).starts_with("creator") || std::string_view(plan.name) == "dev";
+        const std::string_view name(plan.name);
+        const bool devTool = name.starts_with("creator") || name == "dev" || name == "abtest";
         if (devTool && !s.dev) {
             if (s.screen == "all") continue;
             result.error = "the '" + s.screen + "' screen is a developer tool; run with --dev";

@@ -20,6 +20,7 @@
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonRead.h"
 #include "platform/host/Language.h"
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
@@ -200,6 +201,8 @@ std::string SimSummary(const SimStats& st, bool withWallTime) {
         st.levelsCompleted, st.deaths, st.revivals, st.restarts, st.score, st.level, st.frames,
         st.simSeconds);
     out += fmt::format(",\"model\":\"{}\",\"crystals\":{}", st.model, st.crystalBalance);
+    out += fmt::format(",\"cohort\":{},\"experiments\":{}", JsonDumpSafe(st.cohort),
+                       JsonDumpSafe(st.experiments));
     if (withWallTime) out += fmt::format(",\"wall_seconds\":{:.3f}", st.wallSeconds);
     out += "}";
     return out;

@@ -69,6 +69,9 @@ struct SimStats {
     // The model played at the end and the crystal balance then.
     std::string model;
     int crystalBalance = 0;
+    // The player's cohort and the experiments applied for it (the baseline first).
+    std::string cohort;
+    std::vector<std::string> experiments;
 };
 
 // The one-line JSON summary `vornak sim` ends with; without the wall-clock time it is the same

@@ -302,11 +302,16 @@ std::vector<std::string> KnownCohorts() {
 void BuildExperiments(engine::Scene& scene, GameSceneObjects& o, const std::string& file) {
     std::optional<nlohmann::json> j;
     if (!file.empty()) j = LoadJsonAsset(file);
-    if (j && !j->is_object()) {
+    BuildExperimentsFrom(scene, o, j ? &*j : nullptr, file);
+}
+
+void BuildExperimentsFrom(engine::Scene& scene, GameSceneObjects& o, const nlohmann::json* table,
+                          const std::string& file) {
+    if (table && !table->is_object()) {
         engine::Log::Warningf("Data file '{}' is not a JSON object; only the baseline applies", file);
-        j.reset();
+        table = nullptr;
     }
-    const ExperimentObjects x = BuildExperimentObjects(scene, o, j ? &*j : nullptr, file);
+    const ExperimentObjects x = BuildExperimentObjects(scene, o, table, file);
 
     // The manager first: the experiments subscribe to it when they wake, and its first update
     // (which sets an ad cohort's pacing) comes before theirs.
@@ -323,9 +328,9 @@ void BuildExperiments(engine::Scene& scene, GameSceneObjects& o, const std::stri
     baseline->CrystalsIcon = o.crystalsIcon;
     o.baseline = baseline;
 
-    if (!j) return;
+    if (!table) return;
     std::vector<const nlohmann::json*> rowData;
-    const std::vector<CohortRow> rows = ReadRows(*j, file, rowData);
+    const std::vector<CohortRow> rows = ReadRows(*table, file, rowData);
     for (size_t i = 0; i < rows.size(); ++i) {
         GameObject* go = scene.CreateGameObject(rows[i].Experiment, root->GetTransform());
         ABTest* test = Makers().at(rows[i].Experiment)(go, o, x, *rowData[i], file);

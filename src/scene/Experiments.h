@@ -3,6 +3,7 @@
 // per row of the cohort table (assets/experiments/cohorts.json) and the scene objects they
 // switch (the extra cameras, the background plane).
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,8 @@ std::vector<std::string> KnownCohorts();
 // build scope, after the run controller and the interface). A missing or damaged table gives
 // a warning and the baseline alone; an empty file name means the baseline alone, quietly.
 void BuildExperiments(engine::Scene& scene, GameSceneObjects& o, const std::string& file = COHORTS_FILE);
+// The same from a table already read (null: the baseline alone); `file` names it in warnings.
+void BuildExperimentsFrom(engine::Scene& scene, GameSceneObjects& o, const nlohmann::json* table,
+                          const std::string& file);
 
 }  // namespace vornak::scene

@@ -301,8 +301,9 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildEndScreens(screens);
         BuildShopScreens(screens);
         BuildDevScreens(screens);
-        BuildExperimentScreens(screens);
         if (options.dev) BuildCreatorScreens(screens);
+        // Over the creator, which opens with a developer run too.
+        BuildExperimentScreens(screens);
     }
     o.fever->perfectPanel = o.perfectPanel;
 

@@ -18,6 +18,7 @@
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "ui/DiePanel.h"
+#include "ui/RevivePanel.h"
 
 namespace vornak::app {
 namespace {
@@ -230,8 +231,10 @@ TEST_F(ReplayTest, DeathPanelDeveloperButtonSavesAReplayOfTheGameSoFar) {
             recording.BeforeStep(Time::frameCount + 1, dt);
             scene.Step(static_cast<float>(dt));
             tapper.Update();
-            if (objects.diePanel && objects.diePanel->IsOpened() && !tapper.Busy())
-                tapped = tapper.Tap(FindNamed(objects.diePanel->GetGameObject(), "Dev Save Replay Button"));
+            // The newer end of a run (the baseline's) has the revive panel over the death panel.
+            if (objects.revivePanel && objects.revivePanel->IsOpened() && !tapper.Busy())
+                tapped =
+                    tapper.Tap(FindNamed(objects.revivePanel->GetGameObject(), "Dev Save Replay Button"));
         }
         ASSERT_TRUE(tapped) << "the death panel with its developer button never showed";
         // The tap lands in a later frame and the save waits for the end of that one.

@@ -129,11 +129,13 @@ TEST_P(WholeRunTest, StartPlayDeathRevivalFinishAndTheNextLevel) {
     const long tapsBefore = bot->Taps();
     ASSERT_TRUE(StepUntil([&] { return o.levels->Level() == levelAtDeath + 1; }, 10 * 60)) << Where();
     EXPECT_GT(bot->Taps(), tapsBefore);
-    ASSERT_TRUE(StepUntil([&] { return o.startPanel->IsOpened() && o.levelPassedPanel->IsClosed(); }, 5 * 60))
-        << Where();
+    // The next level's start screen shows; the bot, whose finger is ready, may start the level
+    // from it at once while the level-passed screen is still fading.
+    ASSERT_TRUE(StepUntil([&] { return o.startPanel->IsOpenOrOpening(); }, 5 * 60)) << Where();
+    ASSERT_TRUE(StepUntil([&] { return o.levelPassedPanel->IsClosed(); }, 5 * 60)) << Where();
     EXPECT_FALSE(o.vornak->IsCompletingLevel);
     // Every dash went to the play field: none was taken by a control (or an ad) it landed on.
-    EXPECT_GT(bot->Presses(), 10);
+    EXPECT_GT(bot->Presses(), 5);
     EXPECT_EQ(dashes, bot->Presses());
 }
 

@@ -48,7 +48,8 @@ TEST_F(GameSceneTest, BuildsFromItsDataAndStartsTheFirstSession) {
     StepFrames(30);
     EXPECT_FALSE(o.vornak->Segments.empty());
     EXPECT_EQ(o.skins->ActiveSkin(), o.skins->Skins().front());
-    EXPECT_NEAR(Time::timeScale, 0.80667f, 1e-4f);
+    // The baseline's accelerating ball plays at full speed from the first level.
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
     EXPECT_EQ(SdkRecorder::Count("GameStarted"), 1u);
     // Run data: the camera target does not bob.
     EXPECT_FALSE(o.cameraTarget->CanBounce);
@@ -112,6 +113,10 @@ TEST_F(GameSceneTest, NewLevelTransitionKeepsTheTowerUntilADeath) {
     ASSERT_FALSE(o.vornak->Segments.empty());
     const float height = o.levels->CurrentLevelProgressRequirement().RequiredProgress;
     SegmentBehaviour* first = o.vornak->Segments.front().Get();
+    // The launch's cohort change asked for a rebuild at the next session; a player's first
+    // break would have cleared that before the finish.
+    EXPECT_TRUE(o.vornak->HasJustDied);
+    o.vornak->HasJustDied = false;
     o.vornak->CompleteLevel();
     StepFrames(90);
     o.levelPassedPanel->OnCloseClick();

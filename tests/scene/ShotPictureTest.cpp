@@ -30,6 +30,8 @@
 #include "skins/SkinsManager.h"
 #include "tower/PercussionBehaviour.h"
 #include "ui/DiePanel.h"
+#include "ui/LevelPassedInfoPanel.h"
+#include "ui/RevivePanel.h"
 #include "ui/LevelPassedPanel.h"
 
 namespace vornak {
@@ -223,9 +225,9 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
             if (name == "death") {
                 // The death panel's backdrop darkens the game behind it.
                 EXPECT_LT(f.FieldLuminance(), startField * 0.7f);
-                // The offered revival is drawn in its own colour where the button is.
-                GameObject* offer = o.diePanel->ReviveButton.Get();
-                Button* revive = offer ? offer->GetComponentInChildren<Button>() : nullptr;
+                // The offered revival is drawn in its own colour where the button is (the revive
+                // panel over the death panel: the baseline's newer end of a run).
+                Button* revive = o.revivePanel ? o.revivePanel->ReviveButton.Get() : nullptr;
                 ASSERT_NE(revive, nullptr);
                 Vector2 at;
                 ASSERT_TRUE(app::ScreenCentreOf(revive->GetGameObject(), at));
@@ -240,10 +242,11 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
             }
             if (name == "passed") {
                 EXPECT_LT(f.FieldLuminance(), startField * 0.7f);
-                // The caption "Level 1 COMPLETED" in its accent colour, within its rectangle.
-                Text* level = o.levelPassedPanel->LevelText.Get();
+                // The caption "COMPLETED!" in its accent colour, within its rectangle (the newer
+                // level-passed screen).
+                Text* level = o.levelPassedInfoPanel ? o.levelPassedInfoPanel->CompletedText.Get() : nullptr;
                 ASSERT_NE(level, nullptr);
-                EXPECT_EQ(level->GetText(), "Level 1 COMPLETED");
+                EXPECT_EQ(level->GetText(), "COMPLETED!");
                 Vector2 at;
                 ASSERT_TRUE(app::ScreenCentreOf(level->GetGameObject(), at));
                 const Vector2 size = RectTransform::Find(level->GetGameObject())->Size() *

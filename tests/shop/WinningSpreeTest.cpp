@@ -37,12 +37,12 @@ protected:
         opt.buildTower = false;
         opt.buildBall = false;
         o = scene::BuildGameScene(*scene, opt);
-        o.vornak->UseWinningSpree = true;
-        o.startPanel->OnCohortChange();
         StepFrames(2);
+        // The baseline has the spree, on the newer start screen.
+        ASSERT_TRUE(o.vornak->UseWinningSpree);
         spree = o.winningSpreePanel;
         ASSERT_NE(spree, nullptr);
-        button = o.startPanel->OldWinningSpreeBtn->GetComponent<WinningSpreeButton>();
+        button = o.startPanel->NewWinningSpreeBtn->GetComponent<WinningSpreeButton>();
         ASSERT_NE(button, nullptr);
     }
     void Win(int times) {

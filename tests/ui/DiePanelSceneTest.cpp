@@ -134,6 +134,8 @@ TEST_F(EndScreensSceneTest, TheWayOutReadsTryAgainOnceTheOfferHasGone) {
             if (t->GetTransform()->Parent()->GetGameObject()->Name == "No Thanks Button") return t->GetText();
         return std::string("?");
     };
+    // The classic end first (the baseline's is the newer one).
+    o.vornak->UseNewEndLevelUI = false;
     o.vornak->StartFalling();
     o.vornak->Die({0, 0, 0});
     StepFrames(1);
@@ -176,6 +178,7 @@ TEST_F(EndScreensSceneTest, RevivalButtonsOfBothLayoutsReviveTheRun) {
 
 TEST_F(EndScreensSceneTest, FinishFlashesThenTheClassicScreenDoublesAndMovesOn) {
     Build();
+    o.vornak->UseNewEndLevelUI = false;
     o.diamonds->DiamondsToAdd = 4;
     o.vornak->CompleteLevel();
     EXPECT_TRUE(o.levelCompletePanel->IsVisible());

@@ -75,8 +75,9 @@ TEST_F(PlayScreenTest, TheMeterFillsItsImageOnlyOnceTheRunHasBegun) {
     EXPECT_TRUE(panel->IsOpened());
     EXPECT_NEAR(panel->FillImage->FillAmount(), 0.5f, 0.02f);
     EXPECT_EQ(panel->FillImage->GetType(), Image::Type::Filled);
-    EXPECT_TRUE(panel->RegularPerfect->ActiveSelf());
-    EXPECT_FALSE(panel->ActivateablePerfect->ActiveSelf());
+    // The baseline's fever is the one the player starts: its meter shows, not the regular one.
+    EXPECT_FALSE(panel->RegularPerfect->ActiveSelf());
+    EXPECT_TRUE(panel->ActivateablePerfect->ActiveSelf());
 }
 
 TEST_F(PlayScreenTest, TheFeverButtonStartsAFeverAndTheBadgeTakesItsPlaceUntilTheFeverEnds) {

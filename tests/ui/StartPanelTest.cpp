@@ -49,6 +49,8 @@ protected:
         scene::GameSceneOptions opt;
         opt.buildTower = false;
         opt.buildBall = false;
+        // The classic layout's cohort: most buttons under test are the classic screen's.
+        opt.cohort = "OldUI";
         o = scene::BuildGameScene(*scene, opt);
         start = o.startPanel;
         StepFrames(1);

@@ -7,6 +7,7 @@
 #include "experiments/ABTestPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/panels/PanelManager.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -43,6 +44,13 @@ engine::UIButtonStyle Look(const Color& background, float size) {
     return s;
 }
 
+// The testers' screens draw over everything, the skin creator and the SDK's own overlays too.
+void OnTop(engine::GameObject* panel) {
+    auto* canvas = panel->AddComponent<engine::Canvas>();
+    canvas->OverrideSorting = true;
+    canvas->SortingOrder = engine::PlaceholderAds::SORTING_ORDER + 2;
+}
+
 Transform* Card(ScreenContext& ctx, Transform* panel, const Vector2& size) {
     ctx.ui.MakeImage("Shade", panel, UIPlace::Fill(), style::SHADE, {}, true);
     return ctx.ui.MakeImage("Card", panel, UIPlace::At({0.5f, 0.5f}, size), CARD, "UI/Rounded", true)
@@ -60,6 +68,7 @@ Text* Line(ScreenContext& ctx, std::string_view name, Transform* card, float y,
 void BuildCohortMenu(ScreenContext& ctx) {
     engine::RectTransform* root = ctx.ui.Rect("Cohort Menu", ctx.canvas, UIPlace::Fill());
     auto* menu = root->GetGameObject()->AddComponent<CohortMenuPanel>();
+    OnTop(root->GetGameObject());
     menu->Animation = engine::PanelAnimation::None;
     Transform* card = Card(ctx, root->GetTransform(), {1020.0f, 1840.0f});
     ctx.ui.MakeText("Title", card, UIPlace::At({0.5f, 1.0f}, {900.0f, 100.0f}, {0.0f, -70.0f}),
@@ -91,6 +100,7 @@ void BuildCohortMenu(ScreenContext& ctx) {
 void BuildABTestPanel(ScreenContext& ctx) {
     engine::RectTransform* root = ctx.ui.Rect("AB Test Panel", ctx.canvas, UIPlace::Fill());
     auto* panel = root->GetGameObject()->AddComponent<ABTestPanel>();
+    OnTop(root->GetGameObject());
     panel->Animation = engine::PanelAnimation::Fade;
     panel->AnimationDuration = 0.2f;
     engine::Ref<ABTestPanel> ref(panel);
@@ -123,13 +133,13 @@ void BuildABTestPanel(ScreenContext& ctx) {
                       });
     ctx.o.abTestPanel = panel;
 
-    // The way in: a small button at the start screen's bottom left.
+    // The way in: a small button on the start screen's left, under the settings gear.
     StartPanel* start = ctx.o.startPanel;
     if (!start) return;
     Transform* content = start->PanelCanvas ? start->PanelCanvas->GetTransform() : start->GetTransform();
     ctx.ui.MakeButton(
         "AB Tests Button", content,
-        UIPlace{{0.0f, 0.0f}, {0.0f, 0.0f}, {170.0f, 90.0f}, {style::EDGE, style::EDGE}, {0.0f, 0.0f}}, "AB",
+        UIPlace{{0.0f, 1.0f}, {0.0f, 1.0f}, {150.0f, 80.0f}, {style::EDGE, -600.0f}, {0.0f, 1.0f}}, "AB",
         Look(QUIET, 44.0f), [start] { engine::PanelManager::Open<ABTestPanel>(start); });
 }
 
