@@ -43,19 +43,23 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;
+    ++localVersion;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation = glm::normalize(q);
+    ++localVersion;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
+    ++localVersion;
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition = p;
     localRotation = glm::normalize(q);
+    ++localVersion;
     MarkDirty();
 }
 
@@ -83,15 +87,18 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    ++localVersion;
     MarkDirty();
 }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
+    ++localVersion;
     MarkDirty();
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
+    ++localVersion;
     MarkDirty();
 }
 
@@ -199,6 +206,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScale = ws;
         }
     }
+    ++localVersion;
     MarkDirty();
     bool nowActive = go->ActiveInHierarchy();
     if (wasActive != nowActive) go->PropagateActive(nowActive);

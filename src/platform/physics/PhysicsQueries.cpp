@@ -227,6 +227,11 @@ void WorldImpl::Traverse(const NodeTest& test, const LeafFn& leaf) {
 template <typename Fn>
 void WorldImpl::ForEachCollider(const ObjRecord* rec, const btCollisionObject* obj, const Fn& fn) {
     if (!rec->live) return;
+    if (rec->frame) {
+        // Each trigger at its own pose, as when it stood alone: results do not move by a rounding.
+        for (ColliderState* m : rec->frame->members) fn(m, m->shape.get(), ColliderWorld(m));
+        return;
+    }
     if (rec->kind != ObjKind::Body) {
         if (rec->collider && rec->collider->shape)
             fn(rec->collider, rec->collider->shape.get(), obj->getWorldTransform());
@@ -290,6 +295,21 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
         if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return false;
         return c->mode != ColliderMode::Trigger || withTriggers;
     };
+    // A turning frame's triggers, met in the frame's space, where their boxes stay put: `take`
+    // gets each one whose box the ray enters within `reach`, with its world pose and entry.
+    auto inFrame = [&](const ObjRecord* rec, const btCollisionObject* obj, float reach, const auto& take) {
+        if (!rec->live || !withTriggers) return;
+        const btTransform& framePose = obj->getWorldTransform();
+        const btTransform toFrame = framePose.inverse();
+        const RaySetup local = MakeRay(toFrame * ray.from, toFrame.getBasis() * ToBt(d), ray.length);
+        for (ColliderState* m : rec->frame->members) {
+            btScalar entry = 0;
+            if (!btRayAabb2(local.from, local.invDir, local.signs, m->frameBounds, entry, 0.0f, reach))
+                continue;
+            if (!wanted(m)) continue;
+            take(m, ColliderWorld(m), entry);
+        }
+    };
 
     if (nearestOnly) {
         rayCandidates.clear();
@@ -298,6 +318,14 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
             [&](const btCollisionObject* obj) {
                 auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
                 if (!rec) return;
+                if (rec->frame) {
+                    inFrame(
+                        rec, obj, ray.length, [&](ColliderState* c, const btTransform& pose, btScalar entry) {
+                            rayCandidates.push_back({c, c->shape.get(), obj, pose, static_cast<float>(entry),
+                                                     static_cast<uint32_t>(rayCandidates.size())});
+                        });
+                    return;
+                }
                 ForEachCollider(
                     rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
                         if (!wanted(c)) return;
@@ -323,6 +351,12 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
                  [&](const btCollisionObject* obj) {
                      auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
                      if (!rec) return;
+                     if (rec->frame) {
+                         inFrame(rec, obj, limit, [&](ColliderState* c, const btTransform& pose, btScalar) {
+                             test(c, c->shape.get(), pose, obj);
+                         });
+                         return;
+                     }
                      ForEachCollider(
                          rec, obj,
                          [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {

@@ -39,6 +39,7 @@ void WorldImpl::Sync(bool full) {
     for (size_t i = 0; i < worldBodies.size(); ++i) SyncBody(worldBodies[i], full);
     for (size_t i = 0; i < freeBodies.size(); ++i) SyncBody(freeBodies[i], full);
     for (size_t i = 0; i < singles.size(); ++i) SyncSingle(singles[i], full);
+    for (size_t i = 0; i < frames.size(); ++i) SyncFrame(frames[i], full);
     ApplyTopology();
     syncing = false;
 }

@@ -129,6 +129,12 @@ void WorldImpl::ApplyTopology() {
         RebuildBody(b);
     }
     rebuildQueue.clear();
+    for (size_t i = 0; i < frameQueue.size(); ++i) {
+        FrameState* f = frameQueue[i];
+        f->queued = false;
+        RebuildFrame(f);
+    }
+    frameQueue.clear();
 }
 
 BodyState* WorldImpl::FindBody(ColliderState* c) const {
@@ -164,6 +170,7 @@ void WorldImpl::Resolve(ColliderState* c) {
         c->mode = ColliderMode::Trigger;
     else
         c->mode = body ? ColliderMode::Part : ColliderMode::Static;
+    c->frame = c->mode == ColliderMode::Trigger ? FindFrame(c) : nullptr;
     Attach(c);
 }
 
@@ -185,6 +192,7 @@ void WorldImpl::BuildShape(ColliderState* c, bool forDynamic) {
 
 void WorldImpl::Detach(ColliderState* c) {
     if (c->inWorld) RemoveSingle(c);
+    if (c->frame) LeaveFrame(c);
     if (BodyState* b = c->body) {
         auto it = std::find(b->parts.begin(), b->parts.end(), c);
         if (it != b->parts.end()) {
@@ -208,7 +216,10 @@ void WorldImpl::Attach(ColliderState* c) {
             return;
         case ColliderMode::Static:
         case ColliderMode::Trigger:
-            AddSingle(c);
+            if (c->frame)
+                JoinFrame(c);
+            else
+                AddSingle(c);
             if (c->mode == ColliderMode::Trigger && c->body) InsertBySerial(c->body->triggers, c);
             break;
         case ColliderMode::Part:
