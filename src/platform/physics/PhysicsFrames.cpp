@@ -189,6 +189,7 @@ void WorldImpl::RebuildFrame(FrameState* f) {
         f->compound.addChildShape(m->localToBody, m->shape.get());
         m->shape->getAabb(m->localToBody, m->frameBounds[0], m->frameBounds[1]);
         FrameSignature(m, m->frameSignature);
+        m->poseVersion = m->transform->PoseVersion();
         rec.layerBits |= 1u << m->layer;
         rec.collideMask |= layerMatrix[m->layer];
         rec.concaveOnly = rec.concaveOnly && m->concave;
@@ -220,8 +221,7 @@ void WorldImpl::RebuildFrame(FrameState* f) {
     }
     // Parked rather than removed while empty, as single colliders are: a pooled ring comes back.
     if (!rec.live)
-        world->getPairCache()->removeOverlappingPairsContainingProxy(obj->getBroadphaseHandle(),
-                                                                     dispatcher.get());
+        Park(obj);
     else
         world->updateSingleAabb(obj);
 }
@@ -237,6 +237,11 @@ void WorldImpl::SyncFrame(FrameState* f, bool full) {
             QueueResolve(m);
             continue;
         }
+        // Queries sync many times a frame: a trigger whose world pose did not change has nothing to
+        // tell. A turn changes every member's, and only the walk up to the frame tells it from a move.
+        const uint64_t pv = t->PoseVersion();
+        if (pv == m->poseVersion) continue;
+        m->poseVersion = pv;
         uint64_t signature = 0;
         if (!FrameSignature(m, signature)) {
             QueueResolve(m);  // no longer below the frame

@@ -239,6 +239,7 @@ struct WorldImpl {
     uint32_t nextSerial = 1;
     long steps = 0;
     int movedLastSync = 0;
+    uint64_t movesSynced = ~0ull;  // Transform::MovesSoFar() at the end of the last sync
 
     std::vector<ColliderState*> slots;
     std::vector<int> freeSlots;
@@ -268,8 +269,10 @@ struct WorldImpl {
         btTransform pose;
         float entry;
         uint32_t order;
+        bool framed = false;  // a turning frame, or one of its triggers (posed when tested)
     };
     std::vector<RayCandidate> rayCandidates;
+    std::vector<RayCandidate> frameCandidates;
     std::vector<ColliderState*> overlaps;
 
     // Contacts.
@@ -310,6 +313,8 @@ struct WorldImpl {
     void RebuildBody(BodyState* b);
     void AddSingle(ColliderState* c);
     void RemoveSingle(ColliderState* c);
+    void Park(btCollisionObject* obj);
+    static constexpr float PARK_DISTANCE = 1.0e6f;
     void TakeBodyOut(BodyState* b);
     void RefreshRecord(ColliderState* c);
     BodyState* FindBody(ColliderState* c) const;

@@ -278,11 +278,18 @@ void WorldImpl::RemoveSingle(ColliderState* c) {
     // out of the broadphase and back costs allocations. A parked object pairs with nothing and
     // queries pass it by.
     c->rec.live = false;
-    world->getPairCache()->removeOverlappingPairsContainingProxy(c->object->getBroadphaseHandle(),
-                                                                 dispatcher.get());
+    Park(c->object.get());
     EraseValue(singles, c);
     c->inWorld = false;
     c->parked = true;
+}
+
+void WorldImpl::Park(btCollisionObject* obj) {
+    btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+    world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher.get());
+    // Far from the level, where no query or moving box walks past it: the pool keeps many.
+    const btVector3 far(PARK_DISTANCE, PARK_DISTANCE, PARK_DISTANCE);
+    broadphase->setAabb(proxy, far, far + btVector3(1, 1, 1), dispatcher.get());
 }
 
 void WorldImpl::TakeBodyOut(BodyState* b) {

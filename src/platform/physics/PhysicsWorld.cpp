@@ -153,6 +153,8 @@ WorldImpl::WorldImpl(PhysicsWorld* o) : owner(o) {
     for (auto& row : layerMatrix) row = ~0u;
     stack.reserve(512);
     hits.reserve(256);
+    rayCandidates.reserve(256);
+    frameCandidates.reserve(64);
     overlaps.reserve(256);
     raw.reserve(256);
     points.reserve(256);
