@@ -9,6 +9,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TurningFrame.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
@@ -230,6 +231,8 @@ const engine::Prefab& PlatformTemplate() {
             auto* rotate = seg->AddComponent<RotateBySpeedBehaviour>();
             rotate->Speed = TowerLook::Get().RotationSpeed;
             rotate->Delay = TowerLook::Get().RotationDelay;
+            // The ring only turns about the tower's axis: its triggers are kept in its frame.
+            seg->AddComponent<engine::TurningFrame>();
             // Pickups of one ring are siblings under one group: the
             // ball collects a group's diamonds together.
             GameObject* group = scene.CreateGameObject("Pickups", seg->GetTransform());

@@ -10,6 +10,8 @@ namespace vornak::engine {
 
 Transform::~Transform() = default;
 
+uint64_t Transform::movesSoFar = 0;
+
 void Transform::MarkDirty() {
     dirty = true;
     ++poseVersion;
@@ -43,19 +45,27 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation = glm::normalize(q);
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition = p;
     localRotation = glm::normalize(q);
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 
@@ -83,15 +93,21 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
 }
 
@@ -199,6 +215,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScale = ws;
         }
     }
+    ++localVersion;
+    ++movesSoFar;
     MarkDirty();
     bool nowActive = go->ActiveInHierarchy();
     if (wasActive != nowActive) go->PropagateActive(nowActive);

@@ -81,6 +81,12 @@ public:
     // Counts changes of the world pose of this transform (its own or a parent's), so that
     // followers can tell cheaply whether anything moved.
     uint64_t PoseVersion() const { return poseVersion; }
+    // Counts changes of this transform's own local pose and parent (not its parents' moves): with
+    // it a follower of a turning frame tells whether anything moved within the frame.
+    uint64_t LocalVersion() const { return localVersion; }
+    // Counts every move of any transform: a follower that saw the same count last time has no
+    // transform to look at.
+    static uint64_t MovesSoFar() { return movesSoFar; }
     // Sets the local pose for drawing only (see DrawPoseSystem): nothing counts it as a move, so
     // followers and the physics do not react to a pose that is put back before they look.
     void SetLocalPoseQuietly(const Vector3& p, const Quaternion& q);
@@ -102,6 +108,8 @@ private:
     mutable Quaternion worldRotation{1, 0, 0, 0};
     mutable bool dirty = true;
     uint64_t poseVersion = 1;
+    uint64_t localVersion = 1;
+    static uint64_t movesSoFar;
     uint64_t hierarchyVersion = 0;
 };
 

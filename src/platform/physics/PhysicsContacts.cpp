@@ -88,9 +88,15 @@ void WorldImpl::GatherContacts() {
         if (!r0 || !r1) continue;
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& pt = man->getContactPoint(i);
-            ColliderState* c0 = r0->kind == ObjKind::Body ? PartForSlot(r0->body, pt.m_index0) : r0->collider;
-            ColliderState* c1 = r1->kind == ObjKind::Body ? PartForSlot(r1->body, pt.m_index1) : r1->collider;
+            ColliderState* c0 = r0->kind == ObjKind::Body ? PartForSlot(r0->body, pt.m_index0)
+                                : r0->frame               ? MemberForSlot(r0->frame, pt.m_index0)
+                                                          : r0->collider;
+            ColliderState* c1 = r1->kind == ObjKind::Body ? PartForSlot(r1->body, pt.m_index1)
+                                : r1->frame               ? MemberForSlot(r1->frame, pt.m_index1)
+                                                          : r1->collider;
             if (!c0 || !c1 || c0 == c1) continue;
+            // A frame's triggers come from many bodies: the pair rule, per trigger.
+            if (c0->body && c0->body == c1->body) continue;
             const bool trigger = c0->mode == ColliderMode::Trigger || c1->mode == ColliderMode::Trigger;
             if (pt.getDistance() > (trigger ? 0.0f : SOLID_CONTACT_OFFSET)) continue;
             // Compound children may sit on layers of their own.

@@ -24,6 +24,7 @@
 #include "platform/physics/CollisionMesh.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TurningFrame.h"
 
 namespace vornak::engine::physics_detail {
 
@@ -42,6 +43,7 @@ inline Quaternion FromBt(const btQuaternion& q) {
 
 struct BodyState;
 struct ColliderState;
+struct FrameState;
 
 enum class ObjKind : uint8_t { Static, Trigger, Body };
 
@@ -50,6 +52,8 @@ struct ObjRecord {
     ObjKind kind = ObjKind::Static;
     ColliderState* collider = nullptr;  // Static and Trigger
     BodyState* body = nullptr;          // Body, or the body a trigger belongs to
+    FrameState* frame = nullptr;        // the triggers of a turning frame, one Bullet object
+    bool awake = false;                 // a frame with triggers of kinematic bodies: always active
     uint32_t layerBits = 1;             // layers present on this object
     uint32_t collideMask = ~0u;         // layers any of them may touch
     bool concaveOnly = false;           // every shape is a triangle mesh (mesh-mesh pairs do nothing)
@@ -84,9 +88,37 @@ struct ColliderState {
     bool parked = false;  // object still in Bullet, dormant, while the collider is off
     ObjRecord rec;
 
-    // Part: pose relative to the body's centre-of-mass frame, and the child index.
+    // Part: pose relative to the body's centre-of-mass frame, and the child index. A trigger of a
+    // turning frame keeps its pose in the frame here, with its box in the frame's space.
     btTransform localToBody = btTransform::getIdentity();
     int childIndex = -1;
+    FrameState* frame = nullptr;
+    uint64_t frameSignature = 0;  // local versions of the transforms between it and the frame
+    btVector3 frameBounds[2];
+};
+
+// A compound whose box is the one its children sweep in a whole turn about its local up axis: a
+// turning frame's object keeps the same broadphase box however far it turns.
+class SpinCompound : public btCompoundShape {
+public:
+    SpinCompound() : btCompoundShape(false) {}
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
+};
+
+struct FrameState {
+    TurningFrame* owner = nullptr;
+    Transform* transform = nullptr;
+    bool registered = false;
+    bool queued = false;   // waiting for a rebuild
+    bool inWorld = false;  // the object is in Bullet (live or parked)
+    SpinCompound compound;
+    btCollisionObject object;
+    ObjRecord rec;
+    std::vector<ColliderState*> members;  // by serial
+    uint64_t poseVersion = 0;
+    // Origin and axis the broadphase box was made for: turning about the axis keeps it.
+    btVector3 boxOrigin{0, 0, 0};
+    btVector3 boxAxis{0, 0, 0};
 };
 
 struct BodyState {
@@ -207,6 +239,7 @@ struct WorldImpl {
     uint32_t nextSerial = 1;
     long steps = 0;
     int movedLastSync = 0;
+    uint64_t movesSynced = ~0ull;  // Transform::MovesSoFar() at the end of the last sync
 
     std::vector<ColliderState*> slots;
     std::vector<int> freeSlots;
@@ -215,6 +248,8 @@ struct WorldImpl {
     std::vector<BodyState*> freeBodies;   // non-kinematic bodies without colliders
     std::vector<ColliderState*> resolveQueue;
     std::vector<BodyState*> rebuildQueue;
+    std::vector<FrameState*> frames;  // registered turning frames
+    std::vector<FrameState*> frameQueue;
     std::vector<Collider*> scratchColliders;
 
     // Queries.
@@ -234,8 +269,10 @@ struct WorldImpl {
         btTransform pose;
         float entry;
         uint32_t order;
+        bool framed = false;  // a turning frame, or one of its triggers (posed when tested)
     };
     std::vector<RayCandidate> rayCandidates;
+    std::vector<RayCandidate> frameCandidates;
     std::vector<ColliderState*> overlaps;
 
     // Contacts.
@@ -261,6 +298,11 @@ struct WorldImpl {
     void QueueResolve(ColliderState* c);
     void QueueRebuild(BodyState* b);
     void QueueSubtree(BodyState* b);
+    void QueueSubtree(Component* root);
+    void RegisterFrame(FrameState* f);
+    void UnregisterFrame(FrameState* f);
+    void ForgetFrame(FrameState* f);
+    void QueueFrame(FrameState* f);
 
     // Topology: which collider is what, and the Bullet objects that follow from it.
     void ApplyTopology();
@@ -271,15 +313,25 @@ struct WorldImpl {
     void RebuildBody(BodyState* b);
     void AddSingle(ColliderState* c);
     void RemoveSingle(ColliderState* c);
+    void Park(btCollisionObject* obj);
+    static constexpr float PARK_DISTANCE = 1.0e6f;
     void TakeBodyOut(BodyState* b);
     void RefreshRecord(ColliderState* c);
     BodyState* FindBody(ColliderState* c) const;
+    FrameState* FindFrame(ColliderState* c) const;
+    void JoinFrame(ColliderState* c);
+    void LeaveFrame(ColliderState* c);
+    void RebuildFrame(FrameState* f);
+    btTransform FramePose(const FrameState* f) const;
+    static bool FrameSignature(const ColliderState* c, uint64_t& signature);
+    ColliderState* MemberForSlot(FrameState* f, int slot) const;
 
     // Sync and step.
     // A full sync (steps) also notices re-parenting and layer changes; queries only need poses.
     void Sync(bool full);
     void SyncBody(BodyState* b, bool full);
     void SyncSingle(ColliderState* c, bool full);
+    void SyncFrame(FrameState* f, bool full);
     void Step(float dt);
     void PreStep(float dt);
     void PreStepBody(BodyState* b, float dt);

@@ -227,6 +227,11 @@ void WorldImpl::Traverse(const NodeTest& test, const LeafFn& leaf) {
 template <typename Fn>
 void WorldImpl::ForEachCollider(const ObjRecord* rec, const btCollisionObject* obj, const Fn& fn) {
     if (!rec->live) return;
+    if (rec->frame) {
+        // Each trigger at its own pose, as when it stood alone: results do not move by a rounding.
+        for (ColliderState* m : rec->frame->members) fn(m, m->shape.get(), ColliderWorld(m));
+        return;
+    }
     if (rec->kind != ObjKind::Body) {
         if (rec->collider && rec->collider->shape)
             fn(rec->collider, rec->collider->shape.get(), obj->getWorldTransform());
@@ -290,6 +295,22 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
         if (!((mask >> SafeLayer(c->owner->GetGameObject())) & 1u)) return false;
         return c->mode != ColliderMode::Trigger || withTriggers;
     };
+    // A turning frame's triggers, met in the frame's space, where their boxes stay put: `take`
+    // gets each one whose box the ray enters within `reach`, and the entry. The exact test then
+    // takes each trigger at its own pose, as when it stood alone: hits do not move by a rounding.
+    auto inFrame = [&](const ObjRecord* rec, const btCollisionObject* obj, float reach, const auto& take) {
+        if (!rec->live || !withTriggers) return;
+        const btTransform& framePose = obj->getWorldTransform();
+        const btTransform toFrame = framePose.inverse();
+        const RaySetup local = MakeRay(toFrame * ray.from, toFrame.getBasis() * ToBt(d), ray.length);
+        for (ColliderState* m : rec->frame->members) {
+            btScalar entry = 0;
+            if (!btRayAabb2(local.from, local.invDir, local.signs, m->frameBounds, entry, 0.0f, reach))
+                continue;
+            if (!wanted(m)) continue;
+            take(m, entry);
+        }
+    };
 
     if (nearestOnly) {
         rayCandidates.clear();
@@ -298,6 +319,19 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
             [&](const btCollisionObject* obj) {
                 auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
                 if (!rec) return;
+                if (rec->frame) {
+                    // The whole frame first, at its own box: its triggers are looked at only if no
+                    // hit was found before the ray reaches it (down a tower, a ring or two).
+                    if (!rec->live || !withTriggers) return;
+                    const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+                    btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+                    btScalar entry = 0;
+                    if (!btRayAabb2(ray.from, ray.invDir, ray.signs, bounds, entry, 0.0f, ray.length)) return;
+                    rayCandidates.push_back({nullptr, nullptr, obj, btTransform::getIdentity(),
+                                             static_cast<float>(entry),
+                                             static_cast<uint32_t>(rayCandidates.size()), true});
+                    return;
+                }
                 ForEachCollider(
                     rec, obj, [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {
                         if (!wanted(c)) return;
@@ -316,13 +350,38 @@ int WorldImpl::RayQuery(const Vector3& origin, const Vector3& direction, float m
                   });
         for (const RayCandidate& k : rayCandidates) {
             if (k.entry >= limit) break;  // as the box test: a box entered at the limit is not hit
-            test(k.collider, k.shape, k.pose, k.object);
+            if (!k.framed) {
+                test(k.collider, k.shape, k.pose, k.object);
+                continue;
+            }
+            frameCandidates.clear();
+            inFrame(static_cast<const ObjRecord*>(k.object->getUserPointer()), k.object, limit,
+                    [&](ColliderState* c, btScalar entry) {
+                        frameCandidates.push_back({c, c->shape.get(), k.object, btTransform::getIdentity(),
+                                                   static_cast<float>(entry),
+                                                   static_cast<uint32_t>(frameCandidates.size()), true});
+                    });
+            std::sort(frameCandidates.begin(), frameCandidates.end(),
+                      [](const RayCandidate& a, const RayCandidate& b) {
+                          return a.entry != b.entry ? a.entry < b.entry : a.order < b.order;
+                      });
+            for (const RayCandidate& m : frameCandidates) {
+                if (m.entry >= limit) break;
+                // Its pose is worked out only now that it is tested.
+                test(m.collider, m.shape, ColliderWorld(m.collider), m.object);
+            }
         }
     } else {
         Traverse([&](const btVector3& mn, const btVector3& mx) { return RayHitsBox(ray, mn, mx, limit); },
                  [&](const btCollisionObject* obj) {
                      auto* rec = static_cast<const ObjRecord*>(obj->getUserPointer());
                      if (!rec) return;
+                     if (rec->frame) {
+                         inFrame(rec, obj, limit, [&](ColliderState* c, btScalar) {
+                             test(c, c->shape.get(), ColliderWorld(c), obj);
+                         });
+                         return;
+                     }
                      ForEachCollider(
                          rec, obj,
                          [&](ColliderState* c, const btCollisionShape* shape, const btTransform& pose) {

@@ -38,8 +38,14 @@ void WorldImpl::Sync(bool full) {
     movedLastSync = 0;
     for (size_t i = 0; i < worldBodies.size(); ++i) SyncBody(worldBodies[i], full);
     for (size_t i = 0; i < freeBodies.size(); ++i) SyncBody(freeBodies[i], full);
-    for (size_t i = 0; i < singles.size(); ++i) SyncSingle(singles[i], full);
+    // A query right after another, with no transform moved between them, has no collider to
+    // follow (the bot's rays come in a row); a step looks at layers and parents as well.
+    if (full || Transform::MovesSoFar() != movesSynced) {
+        for (size_t i = 0; i < singles.size(); ++i) SyncSingle(singles[i], full);
+        for (size_t i = 0; i < frames.size(); ++i) SyncFrame(frames[i], full);
+    }
     ApplyTopology();
+    movesSynced = Transform::MovesSoFar();
     syncing = false;
 }
 

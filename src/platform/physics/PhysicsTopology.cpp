@@ -129,6 +129,12 @@ void WorldImpl::ApplyTopology() {
         RebuildBody(b);
     }
     rebuildQueue.clear();
+    for (size_t i = 0; i < frameQueue.size(); ++i) {
+        FrameState* f = frameQueue[i];
+        f->queued = false;
+        RebuildFrame(f);
+    }
+    frameQueue.clear();
 }
 
 BodyState* WorldImpl::FindBody(ColliderState* c) const {
@@ -164,6 +170,7 @@ void WorldImpl::Resolve(ColliderState* c) {
         c->mode = ColliderMode::Trigger;
     else
         c->mode = body ? ColliderMode::Part : ColliderMode::Static;
+    c->frame = c->mode == ColliderMode::Trigger ? FindFrame(c) : nullptr;
     Attach(c);
 }
 
@@ -185,6 +192,7 @@ void WorldImpl::BuildShape(ColliderState* c, bool forDynamic) {
 
 void WorldImpl::Detach(ColliderState* c) {
     if (c->inWorld) RemoveSingle(c);
+    if (c->frame) LeaveFrame(c);
     if (BodyState* b = c->body) {
         auto it = std::find(b->parts.begin(), b->parts.end(), c);
         if (it != b->parts.end()) {
@@ -208,7 +216,10 @@ void WorldImpl::Attach(ColliderState* c) {
             return;
         case ColliderMode::Static:
         case ColliderMode::Trigger:
-            AddSingle(c);
+            if (c->frame)
+                JoinFrame(c);
+            else
+                AddSingle(c);
             if (c->mode == ColliderMode::Trigger && c->body) InsertBySerial(c->body->triggers, c);
             break;
         case ColliderMode::Part:
@@ -267,11 +278,18 @@ void WorldImpl::RemoveSingle(ColliderState* c) {
     // out of the broadphase and back costs allocations. A parked object pairs with nothing and
     // queries pass it by.
     c->rec.live = false;
-    world->getPairCache()->removeOverlappingPairsContainingProxy(c->object->getBroadphaseHandle(),
-                                                                 dispatcher.get());
+    Park(c->object.get());
     EraseValue(singles, c);
     c->inWorld = false;
     c->parked = true;
+}
+
+void WorldImpl::Park(btCollisionObject* obj) {
+    btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+    world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher.get());
+    // Far from the level, where no query or moving box walks past it: the pool keeps many.
+    const btVector3 far(PARK_DISTANCE, PARK_DISTANCE, PARK_DISTANCE);
+    broadphase->setAabb(proxy, far, far + btVector3(1, 1, 1), dispatcher.get());
 }
 
 void WorldImpl::TakeBodyOut(BodyState* b) {

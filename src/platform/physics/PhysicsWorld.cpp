@@ -153,6 +153,8 @@ WorldImpl::WorldImpl(PhysicsWorld* o) : owner(o) {
     for (auto& row : layerMatrix) row = ~0u;
     stack.reserve(512);
     hits.reserve(256);
+    rayCandidates.reserve(256);
+    frameCandidates.reserve(64);
     overlaps.reserve(256);
     raw.reserve(256);
     points.reserve(256);
@@ -175,13 +177,18 @@ WorldImpl::~WorldImpl() {
         s->registered = false;
     }
     for (BodyState* b : worldBodies) world->removeRigidBody(b->body.get());
+    for (FrameState* f : frames) {
+        if (f->inWorld) world->removeCollisionObject(&f->object);
+        f->inWorld = false;
+        f->registered = false;
+    }
     world.reset();
 }
 
 // ---- pair rules ----
 
 bool WorldImpl::RecordActive(const ObjRecord* r) {
-    if (!r->body) return false;
+    if (!r->body) return r->awake;
     if (!r->body->Dynamic()) return true;
     return r->body->body->isActive();
 }
@@ -251,6 +258,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     // Every pair is filtered again: objects re-enter the broadphase at the next sync.
     for (physics_detail::ColliderState* c : impl->singles) impl->QueueResolve(c);
     for (physics_detail::BodyState* body : impl->worldBodies) impl->QueueRebuild(body);
+    for (physics_detail::FrameState* f : impl->frames) impl->QueueFrame(f);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {

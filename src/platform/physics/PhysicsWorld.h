@@ -104,6 +104,7 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend class TurningFrame;
     std::unique_ptr<physics_detail::WorldImpl> impl;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SelectableStates.h"
 
 namespace vornak::engine {
 
@@ -115,6 +116,15 @@ void WalkGroups(const GameObject* go, F f) {
     }
 }
 }  // namespace
+
+void CanvasGroup::OnEnable() {
+    if (Scene* s = GetScene()) SelectableStates::Of(*s).AddGroup(this);
+}
+
+void CanvasGroup::OnDisable() {
+    if (Scene* s = GetScene())
+        if (SelectableStates* states = s->FindSystem<SelectableStates>()) states->RemoveGroup(this);
+}
 
 float CanvasGroup::AlphaOf(const GameObject* go) {
     float a = 1.0f;

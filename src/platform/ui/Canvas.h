@@ -94,6 +94,10 @@ public:
     static float AlphaOf(const GameObject* go);
     static bool IsInteractable(const GameObject* go);
     static bool BlocksRaycastsAt(const GameObject* go);
+
+    // The controls below follow a group that comes or goes (SelectableStates).
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace vornak::engine

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SelectableStates.h"
 
 namespace vornak::engine {
 
@@ -68,16 +69,18 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
+    if (Scene* s = GetScene()) SelectableStates::Of(*s).Add(this);
     RefreshState();
 }
 
 void Selectable::OnDisable() {
+    if (Scene* s = GetScene())
+        if (SelectableStates* states = s->FindSystem<SelectableStates>()) states->Remove(this);
     pressed = false;
     if (Graphic* g = targetGraphic.Get()) g->SetTint(Colors.NormalColor * Colors.ColorMultiplier);
 }
 
-void Selectable::Update() {
-    // Canvas groups above can change at any time; follow them.
+void Selectable::FollowGroups() {
     const SelectionState s = CurrentSelectionState();
     if (s != shown) DoStateTransition(s);
 }

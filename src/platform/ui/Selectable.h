@@ -46,7 +46,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
+    // Shows the state the groups above allow now (SelectableStates calls it when they changed).
+    void FollowGroups();
 
 protected:
     void DoStateTransition(SelectionState state);
