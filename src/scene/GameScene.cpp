@@ -30,6 +30,7 @@
 #include "presentation/CameraTargetBehaviour.h"
 #include "presentation/DeathShakeBehaviour.h"
 #include "presentation/HapticManager.h"
+#include "scene/BackgroundPictures.h"
 #include "scene/BallTemplate.h"
 #include "scene/JsonData.h"
 #include "scene/LevelData.h"
@@ -217,7 +218,10 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (!options.cohort.empty()) engine::PublisherSdk::SetPlayerCohort(options.cohort);
 
     // Skin images are sprites of the interface's resources.
-    SetSkinSpriteLoader([](const SpriteRef& r) { return engine::UIResources::LoadSprite(r.Path); });
+    SetSkinSpriteLoader([](const SpriteRef& r) {
+        if (IsBackgroundPicture(r.Path)) return BackgroundPicture(r.Path);
+        return engine::UIResources::LoadSprite(r.Path);
+    });
     Scene::BuildScope build(scene);
     engine::PanelManager::Of(scene);
 
