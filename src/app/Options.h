@@ -21,10 +21,11 @@ struct Options {
     int width = 540, height = 960;
     std::string outDir = "shots";
     int every = 60;
-    std::string screen;     // shot: a named screen to capture
-    std::string tracePath;  // shot: per-frame motion trace (CSV)
-    std::string audioPath;  // shot: the run's mixed sound (WAV)
-    std::string lang;       // empty: from the environment
+    std::string screen;      // shot: a named screen to capture
+    std::string tracePath;   // shot: per-frame motion trace (CSV)
+    std::string audioPath;   // shot: the run's mixed sound (WAV)
+    std::string colourPath;  // shot: colour and contrast report of the pictures (CSV)
+    std::string lang;        // empty: from the environment
     std::string ads = "always";
     std::string cohort;
     // sim: the ball model to play, chosen through the shop (empty: the stored one).
@@ -36,7 +37,7 @@ struct Options {
     // replay: the file to play back, and whether without a window.
     std::string replayFile;
     bool headless = false;
-    // sim: the level to play from (0: the stored one).
+    // sim, shot: the level to play from (0: the stored one).
     int startLevel = 0;
     // lab: level range, skills, seeds per level and skill, output folder, worker processes.
     std::string labLevels;

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/ColourCheck.h"
 #include "app/Options.h"
 #include "app/ProgramSetup.h"
 #include "app/ShotRun.h"
 #include "app/ShotScreens.h"
 #include "app/ShotTrace.h"
+#include "core/LevelManager.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
@@ -23,6 +25,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/sdk/PlaceholderAds.h"
 #include "scene/GameScene.h"
+#include "skins/SkinsManager.h"
 
 namespace vornak::app {
 
@@ -76,7 +79,10 @@ ShotResult RunShots(const ShotSettings& s) {
             bot->Seed = s.seed;
             bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
         }
+        // The first session starts at the end of the first frame, in the level set here.
+        if (s.startLevel > 0 && LevelManager::Instance()) LevelManager::Instance()->GoToLevel(s.startLevel);
         if (s.onBuilt) s.onBuilt(scene, objects);
+        ColourReport colour;
 
         ShotTrace trace;
         if (!s.tracePath.empty() && !trace.Open(s.tracePath, result.error)) return result;
@@ -100,6 +106,12 @@ ShotResult RunShots(const ShotSettings& s) {
             else
                 result.error = "could not write '" + path + "'";
             if (s.onPicture) s.onPicture(frame, path);
+            if (!s.colourPath.empty()) {
+                ColourMeasure m;
+                const SkinsManager* skins = SkinsManager::Instance();
+                if (MeasureColour(scene, w, h, m))
+                    colour.Add(frame, skins && skins->ActiveSkin() ? skins->ActiveSkin()->Name : "", m);
+            }
         };
         result.frames = loop.Run(loopOptions);
         // SIGTERM and SIGINT reach us as a quit request: a run cut short is no success.
@@ -107,6 +119,11 @@ ShotResult RunShots(const ShotSettings& s) {
             result.error = "stopped by a quit request (a signal or the window closing) after " +
                            std::to_string(result.frames) + " of " + std::to_string(s.frames) + " frames";
         trace.Close(result.error);
+        if (!s.colourPath.empty()) {
+            std::string error;
+            if (!colour.Write(s.colourPath, error)) result.error = error;
+            result.colourSummary = colour.Summary();
+        }
         if (!s.audioPath.empty()) {
             engine::AudioCapture::End();
             std::string error;
@@ -161,7 +178,10 @@ int RunShot(const Options& o) {
     s.cohort = o.cohort;
     s.tracePath = o.tracePath;
     s.audioPath = o.audioPath;
+    s.colourPath = o.colourPath;
+    s.startLevel = o.startLevel;
     ShotResult r = RunShots(s);
+    std::fputs(r.colourSummary.c_str(), stdout);
     if (!r.ok) {
         std::fprintf(stderr, "vornak: %s\n", r.error.c_str());
         return 1;

@@ -32,6 +32,11 @@ struct ShotSettings {
     // Non-empty: a per-frame motion trace (CSV) and the run's mixed sound (WAV), written here.
     std::string tracePath;
     std::string audioPath;
+    // Non-empty: every picture is measured for colour and contrast (ColourCheck.h) and the
+    // report is written here.
+    std::string colourPath;
+    // The level the run starts at (0: the stored one).
+    int startLevel = 0;
     // Called once the game is built, before the first frame (tests place things here).
     std::function<void(engine::Scene&, scene::GameSceneObjects&)> onBuilt;
     // Called after each picture is written, while its frame is still on the surface.
@@ -45,6 +50,8 @@ struct ShotResult {
     std::string error;
     long frames = 0;
     std::vector<std::string> files;
+    // With a colour report: its summary for a person.
+    std::string colourSummary;
 };
 
 ShotResult RunShots(const ShotSettings& settings);

@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
     AddChecked(shot, "--trace", TextInto(o.tracePath),
                "Write per frame the ball's and camera's screen and world positions (CSV)", "FILE");
     AddChecked(shot, "--audio", TextInto(o.audioPath), "Write the run's mixed sound (WAV)", "FILE");
+    AddChecked(shot, "--colour", TextInto(o.colourPath),
+               "Measure every picture's ring contrast and colours and write the report (CSV)", "FILE");
+    AddChecked(shot, "--level", WholeInto(o.startLevel, 1, 100000), "Play from this level", "N");
     AddChecked(shot, "--screen", TextInto(o.screen),
                "Drive the game to a named screen and write OUT/NAME.png: " + vornak::app::ScreenNameList() +
                    ", or all for every one",

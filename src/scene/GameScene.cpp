@@ -30,6 +30,7 @@
 #include "presentation/CameraTargetBehaviour.h"
 #include "presentation/DeathShakeBehaviour.h"
 #include "presentation/HapticManager.h"
+#include "scene/BackgroundPictures.h"
 #include "scene/BallTemplate.h"
 #include "scene/Experiments.h"
 #include "scene/JsonData.h"
@@ -218,7 +219,10 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (!options.cohort.empty()) engine::PublisherSdk::SetPlayerCohort(options.cohort);
 
     // Skin images are sprites of the interface's resources.
-    SetSkinSpriteLoader([](const SpriteRef& r) { return engine::UIResources::LoadSprite(r.Path); });
+    SetSkinSpriteLoader([](const SpriteRef& r) {
+        if (IsBackgroundPicture(r.Path)) return BackgroundPicture(r.Path);
+        return engine::UIResources::LoadSprite(r.Path);
+    });
     Scene::BuildScope build(scene);
     engine::PanelManager::Of(scene);
 

@@ -22,6 +22,8 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/vcam/CameraBrain.h"
 #include "platform/vcam/VirtualCamera.h"
+#include "presentation/BackgroundPictureBehaviour.h"
+#include "presentation/BackgroundScalerBehaviour.h"
 #include "presentation/CameraManager.h"
 #include "presentation/EffectsManager.h"
 #include "scene/BallTemplate.h"
@@ -29,6 +31,7 @@
 #include "scene/SolidBuilder.h"
 #include "skins/ModelSelectorBehaviour.h"
 #include "skins/SkinColorSetterFogBehaviour.h"
+#include "skins/SpriteGradient.h"
 #include "tower/DestroyAnimationBehaviour.h"
 #include "tower/PartCutterBehaviour.h"
 #include "tower/SimpleDecal.h"
@@ -86,6 +89,39 @@ SkinColorSetterBehaviour* AddMeshSetter(GameObject* go, SkinColorType meshCT, Sk
 
 // ---- camera rig, light, fog ----------------------------------------------------------------
 
+namespace {
+
+// The plane sits under the camera, so it turns with the view; its scaler keeps it far out and
+// sized to the view, and the picture on its child fills that with a small margin for the shake.
+engine::SpriteRenderer* BuildSpriteBackground(Scene& scene, Transform* camera) {
+    GameObject* plane = scene.CreateGameObject("Background", camera);
+    plane->AddComponent<BackgroundScalerBehaviour>();
+    // The scaler makes the plane a fifteenth of the view's half height: 14 of those and a bit.
+    GameObject* go = scene.CreateGameObject("Background Picture", plane->GetTransform());
+    go->GetTransform()->SetLocalScale(Vector3(14.0f, 14.0f, 1.0f));
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto m = engine::Material::Create(engine::Shader::SPRITE_GRADIENT, "Sprite Background");
+        // With the opaque scene, laying its depth: glass parts see it through their own depth pass,
+        // and the gradient background behind is not shaded under it.
+        m->SetRenderQueue(engine::RenderQueue::ALPHA_TEST);
+        m->ZWrite = true;
+        return m;
+    }();
+    sprite->SetSharedMaterial(engine::Material::Copy(*material));
+    sprite->SetEnabled(false);
+    go->AddComponent<SpriteGradient>();
+    // The picture follows a skin change at once (blended skins carry none); its colours blend.
+    auto* picture = go->AddComponent<SkinColorSetterBehaviour>();
+    picture->SpriteRendererCT = SkinColorType::Background;
+    picture->skinChangeType = SkinChangeType::Normal;
+    go->AddComponent<SkinColorSetterBehaviour>()->BackgroundCT = SkinColorType::Background;
+    go->AddComponent<BackgroundPictureBehaviour>();
+    return sprite;
+}
+
+}  // namespace
+
 engine::VirtualCamera* MakeVirtualCamera(GameObject* go, Transform* follow, int priority, float pitch,
                                          float distance, float fov, float yDamping) {
     go->GetTransform()->SetRotation(engine::Quat::Euler(pitch, 0.0f, 0.0f));
@@ -119,6 +155,7 @@ LookObjects BuildLook(Scene& scene, Transform* follow, GameObject* finishCamera,
     auto* backgroundSetter = cameraObject->AddComponent<SkinColorSetterBehaviour>();
     backgroundSetter->BackgroundCT = SkinColorType::Background;
     backgroundSetter->CameraCT = SkinColorType::BackgroundSprite;
+    o.backgroundPicture = BuildSpriteBackground(scene, cameraObject->GetTransform());
 
     GameObject* managerObject = scene.CreateGameObject("Camera Manager");
     o.cameraManager = managerObject->AddComponent<CameraManager>();

@@ -22,6 +22,7 @@ class Material;
 class Mesh;
 class ParticleSystem;
 class Sprite;
+class SpriteRenderer;
 class TrailRenderer;
 class VirtualCamera;
 }  // namespace vornak::engine
@@ -65,6 +66,8 @@ struct LookObjects {
     engine::CameraBrain* brain = nullptr;
     engine::Camera* camera = nullptr;
     engine::GradientBackground* background = nullptr;
+    // The sprite background: the skin's background picture on a plane far behind the tower.
+    engine::SpriteRenderer* backgroundPicture = nullptr;
     engine::VirtualCamera* gameCamera = nullptr;
     engine::VirtualCamera* finishCamera = nullptr;
     engine::VirtualCamera* newFinishCamera = nullptr;

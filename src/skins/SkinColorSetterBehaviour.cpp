@@ -200,9 +200,12 @@ void SkinColorSetterBehaviour::ChangeSkin(const SkinPtr& skinPtr) {
         sprite && SpriteRendererCT != SkinColorType::NotSet) {
         const SpriteRef& image = skin.GetSprite(SpriteRendererCT);
         std::shared_ptr<engine::Sprite> resolved = image ? ResolveSkinSprite(image) : nullptr;
-        if (resolved)
+        if (resolved) {
             sprite->Sprite = std::move(resolved);
-        else
+            // A fallback to a clear colour (a skin without the image) must not hide the image
+            // of the next skin that has one.
+            sprite->Color = Color::White();
+        } else
             sprite->Color = skin.GetColor(SpriteRendererCT);
     }
     if (BackgroundCT != SkinColorType::NotSet) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scene/BackgroundPictures.h"
 #include "scene/ui/Screens.h"
 #include "scene/ui/UiStyle.h"
 #include "skins/SkinColorSetterBehaviour.h"
@@ -143,7 +144,7 @@ void BuildCreatorScreens(ScreenContext& ctx) {
                                   [list] { list->OnTowerTopButtonClick(); });
     list->TowerBotButton = Swatch(ui, "Tower Bottom", list->GetTransform(), Cell(3, 4, -410.0f),
                                   "Tower bottom", [list] { list->OnTowerBotButtonClick(); });
-    list->Backgrounds = {SpriteRef("UI/Circle"), SpriteRef("UI/Ring"), SpriteRef("UI/Rounded")};
+    for (const std::string& picture : BackgroundPictureNames()) list->Backgrounds.emplace_back(picture);
     list->Picker = picker;
     ui.MakeButton("Next Background", list->GetTransform(),
                   UIPlace::At({0.25f, 1.0f}, {480.0f, 120.0f}, {0.0f, -650.0f}), "Next background", {},

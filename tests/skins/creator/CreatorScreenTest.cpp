@@ -10,9 +10,12 @@
 #include "platform/devtools/DevControls.h"
 #include "platform/host/Screen.h"
 #include "platform/panels/PanelManager.h"
+#include "platform/render/GradientBackground.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scene/BackgroundPictures.h"
 #include "scene/GameScene.h"
 #include "skins/SkinsManager.h"
 #include "skins/SkinsSerializeManager.h"
@@ -216,6 +219,38 @@ TEST_F(CreatorScreenTest, BackgroundPicturesCycleAndMissingEntriesChangeNothing)
     picker->SetColorType(SkinColorType::Perfect);
     picker->ChangeColor(Color(0, 1, 0, 1));
     EXPECT_FALSE(Store::HasKey("SkinCount"));
+}
+
+TEST_F(CreatorScreenTest, NextBackgroundChangesThePictureBehindTheTower) {
+    Build(true);
+    engine::SpriteRenderer* plane = o.look.backgroundPicture;
+    ASSERT_NE(plane, nullptr);
+    const auto& names = scene::BackgroundPictureNames();
+    Skin& skin = *o.skins->ActiveSkin();
+    const std::string first = skin.GetSprite(SkinColorType::Background).Path;
+    ASSERT_TRUE(scene::IsBackgroundPicture(first)) << "the shipped skins have pictures";
+    EXPECT_EQ(plane->Sprite, scene::BackgroundPicture(first));
+    EXPECT_TRUE(plane->Enabled());
+
+    Tap(Centre("Next Background"));
+    const auto at = std::find(names.begin(), names.end(), first) - names.begin();
+    const std::string& next = names[static_cast<size_t>(at + 1) % names.size()];
+    EXPECT_EQ(skin.GetSprite(SkinColorType::Background).Path, next);
+    EXPECT_EQ(plane->Sprite, scene::BackgroundPicture(next)) << "shown at once, behind the tower";
+
+    // A skin stored before skins had pictures: the plane steps aside for the gradient, and the
+    // next skin with a picture shows it again (not hidden by the clear colour of the one before).
+    const std::vector<SkinSprite> kept = skin.Sprites;
+    skin.Sprites.clear();
+    o.skins->ChangeSkin(o.skins->ActiveSkin());
+    StepFrames(1);
+    EXPECT_FALSE(plane->Enabled());
+    EXPECT_TRUE(o.look.background->Enabled());
+    skin.Sprites = kept;
+    o.skins->ChangeSkin(o.skins->ActiveSkin());
+    StepFrames(1);
+    EXPECT_TRUE(plane->Enabled());
+    EXPECT_EQ(plane->Color, Color::White());
 }
 
 TEST_F(CreatorScreenTest, ResetWithoutStoredDefaultsChangesNothing) {
