@@ -24,6 +24,7 @@ struct Options {
     std::string screen;     // shot: a named screen to capture
     std::string tracePath;  // shot: per-frame motion trace (CSV)
     std::string audioPath;  // shot: the run's mixed sound (WAV)
+    int displayRate = 60;   // shot: frames a second the run is stepped and drawn at
     std::string lang;       // empty: from the environment
     std::string ads = "always";
     std::string cohort;
@@ -36,7 +37,7 @@ struct Options {
     // replay: the file to play back, and whether without a window.
     std::string replayFile;
     bool headless = false;
-    // sim: the level to play from (0: the stored one).
+    // sim/shot: the level to play from (0: the stored one).
     int startLevel = 0;
     // lab: level range, skills, seeds per level and skill, output folder, worker processes.
     std::string labLevels;

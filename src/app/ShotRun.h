@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/MotionCheck.h"
+
 namespace vornak::engine {
 class Scene;
 class SdlHost;
@@ -32,6 +34,10 @@ struct ShotSettings {
     // Non-empty: a per-frame motion trace (CSV) and the run's mixed sound (WAV), written here.
     std::string tracePath;
     std::string audioPath;
+    // The level played from (0: where the game starts), and the display's frames a second (each
+    // frame is stepped by 1/rate).
+    int startLevel = 0;
+    int displayRate = 60;
     // Called once the game is built, before the first frame (tests place things here).
     std::function<void(engine::Scene&, scene::GameSceneObjects&)> onBuilt;
     // Called after each picture is written, while its frame is still on the surface.
@@ -45,6 +51,8 @@ struct ShotResult {
     std::string error;
     long frames = 0;
     std::vector<std::string> files;
+    // With a trace: how smooth the ball's motion on screen was through the dashes.
+    MotionReport motion;
 };
 
 ShotResult RunShots(const ShotSettings& settings);

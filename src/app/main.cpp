@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
                    ", or all for every one",
                "NAME");
     AddChecked(shot, "--size", size, "Picture size WxH", "WxH");
+    AddChecked(shot, "--level", WholeInto(o.startLevel, 1, 100000), "Play from this level (default: 1)", "N");
+    AddChecked(shot, "--rate", WholeInto(o.displayRate, 30, 240),
+               "Frames a second of the display the run is drawn for (default 60)", "HZ");
 
     auto* bench = app.add_subcommand("bench", "Benchmarks: frame cost, generation, start-up");
 
