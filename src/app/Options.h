@@ -26,6 +26,7 @@ struct Options {
     std::string audioPath;   // shot: the run's mixed sound (WAV)
     std::string colourPath;  // shot: colour and contrast report of the pictures (CSV)
     std::string lang;        // empty: from the environment
+    int displayRate = 60;   // shot: frames a second the run is stepped and drawn at
     std::string ads = "always";
     std::string cohort;
     // sim: the ball model to play, chosen through the shop (empty: the stored one).
@@ -38,6 +39,7 @@ struct Options {
     std::string replayFile;
     bool headless = false;
     // sim, shot: the level to play from (0: the stored one).
+    // sim/shot: the level to play from (0: the stored one).
     int startLevel = 0;
     // lab: level range, skills, seeds per level and skill, output folder, worker processes.
     std::string labLevels;

@@ -1,6 +1,6 @@
-// `vornak shot`: the game played by the bot on an offscreen window with a fixed 1/60 s step,
-// writing a PNG every K frames; with --screen NAME, a picture of one named screen instead
-// (ShotScreens.h). The same seed and options give the same pictures.
+// `vornak shot`: the game played by the bot on an offscreen window with a fixed step (1/60 s
+// unless --rate says otherwise), writing a PNG every K frames; with --screen NAME, a picture of one named
+// screen instead (ShotScreens.h). The same seed and options give the same pictures.
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,20 +83,22 @@ ShotResult RunShots(const ShotSettings& s) {
         if (s.startLevel > 0 && LevelManager::Instance()) LevelManager::Instance()->GoToLevel(s.startLevel);
         if (s.onBuilt) s.onBuilt(scene, objects);
         ColourReport colour;
+        const double rate = s.displayRate > 0 ? s.displayRate : 60.0;
 
         ShotTrace trace;
         if (!s.tracePath.empty() && !trace.Open(s.tracePath, result.error)) return result;
+        trace.Reserve(s.frames);
         engine::Transform* ballTransform = objects.ball ? objects.ball->GetTransform() : nullptr;
         // The sound is mixed by the frame clock, so the same run gives the same samples.
-        if (!s.audioPath.empty()) engine::AudioCapture::Begin(static_cast<double>(s.frames) / 60.0);
+        if (!s.audioPath.empty()) engine::AudioCapture::Begin(static_cast<double>(s.frames) / rate);
 
         engine::MainLoop loop(host, scene);
         engine::LoopOptions loopOptions;
-        loopOptions.FixedDeltaTime = 1.0 / 60.0;
+        loopOptions.FixedDeltaTime = 1.0 / rate;
         loopOptions.MaxFrames = s.frames;
         const int w = host.DrawableWidth(), h = host.DrawableHeight();
         loopOptions.AfterRender = [&](long frame) {
-            trace.Write(frame, scene, ballTransform);
+            trace.Write(frame, scene, ballTransform, 1.0 / rate);
             if (s.every <= 0 || frame % s.every != 0) return;
             char name[32];
             std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
@@ -118,6 +120,7 @@ ShotResult RunShots(const ShotSettings& s) {
         if (host.QuitRequested() && result.frames < s.frames && result.error.empty())
             result.error = "stopped by a quit request (a signal or the window closing) after " +
                            std::to_string(result.frames) + " of " + std::to_string(s.frames) + " frames";
+        if (trace.IsOpen()) result.motion = trace.Report();
         trace.Close(result.error);
         if (!s.colourPath.empty()) {
             std::string error;
@@ -180,6 +183,7 @@ int RunShot(const Options& o) {
     s.audioPath = o.audioPath;
     s.colourPath = o.colourPath;
     s.startLevel = o.startLevel;
+    s.displayRate = o.displayRate;
     ShotResult r = RunShots(s);
     std::fputs(r.colourSummary.c_str(), stdout);
     if (!r.ok) {
@@ -187,6 +191,10 @@ int RunShot(const Options& o) {
         return 1;
     }
     std::printf("%zu picture(s) of %ld frame(s) written to %s\n", r.files.size(), r.frames, s.outDir.c_str());
+    if (!s.tracePath.empty()) {
+        std::printf("motion: %s\n", r.motion.Summary().c_str());
+        for (const std::string& f : r.motion.faults) std::printf("  %s\n", f.c_str());
+    }
     return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/MotionCheck.h"
+
 namespace vornak::engine {
 class Scene;
 class SdlHost;
@@ -37,6 +39,9 @@ struct ShotSettings {
     std::string colourPath;
     // The level the run starts at (0: the stored one).
     int startLevel = 0;
+    // The level played from (0: where the game starts), and the display's frames a second (each
+    // frame is stepped by 1/rate).
+    int displayRate = 60;
     // Called once the game is built, before the first frame (tests place things here).
     std::function<void(engine::Scene&, scene::GameSceneObjects&)> onBuilt;
     // Called after each picture is written, while its frame is still on the surface.
@@ -52,6 +57,8 @@ struct ShotResult {
     std::vector<std::string> files;
     // With a colour report: its summary for a person.
     std::string colourSummary;
+    // With a trace: how smooth the ball's motion on screen was through the dashes.
+    MotionReport motion;
 };
 
 ShotResult RunShots(const ShotSettings& settings);

@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
                    ", or all for every one",
                "NAME");
     AddChecked(shot, "--size", size, "Picture size WxH", "WxH");
+    AddChecked(shot, "--rate", WholeInto(o.displayRate, 30, 240),
+               "Frames a second of the display the run is drawn for (default 60)", "HZ");
 
     auto* bench = app.add_subcommand("bench", "Benchmarks: frame cost, generation, start-up");
 

@@ -1,7 +1,14 @@
 #include "presentation/CameraTargetBehaviour.h"
 
+#include <cmath>
+
+#include "ball/JumpingBehaviour.h"
+#include "core/GameManager.h"
+#include "core/VornakManager.h"
 #include "platform/core/DrawPose.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/vcam/CameraBrain.h"
 
 namespace vornak {
 
@@ -15,6 +22,12 @@ void CameraTargetBehaviour::LateUpdate() {
 
 void CameraTargetBehaviour::OnDisable() {
     hasDrawn = false;
+    hasLastBall = false;
+    seenCount = 0;
+    if (engine::VirtualCamera* cam = heldCamera.Get())
+        if (engine::VirtualCameraFraming* framing = cam->Framing()) framing->HoldInView = false;
+    heldCamera.Reset();
+    holding = false;
     if (engine::DrawPoseSystem* drawn = GetScene()->FindSystem<engine::DrawPoseSystem>())
         drawn->Forget(GetTransform());
 }
@@ -41,12 +54,100 @@ void CameraTargetBehaviour::UpdatePosition(bool canGoUp) {
         return;
     }
     const engine::Vector3 from = hasDrawn ? drawnPosition : p;
-    drawnPosition = follow(drawn->DrawnPosition(target) + Offset, from);
+    const engine::Vector3 ballDrawn = drawn->DrawnPosition(target);
+    drawnPosition = follow(ballDrawn + Offset, from);
     // A jump of the simulated point (a new session, a revival) is not eased into.
-    if (canGoUp || engine::Vec::Distance(drawnPosition, p) > engine::DrawPoseSystem::TELEPORT_DISTANCE)
+    const bool jumped =
+        canGoUp || engine::Vec::Distance(drawnPosition, p) > engine::DrawPoseSystem::TELEPORT_DISTANCE;
+    if (jumped) {
         drawnPosition = p;
+        hasLastBall = false;
+    }
+    // A held ball is followed wherever it goes: the view itself keeps it steady.
+    engine::Vector3 free = ballDrawn + Offset;
+    if (LockX) free.x = drawnPosition.x;
+    if (LockY) free.y = drawnPosition.y;
+    if (LockZ) free.z = drawnPosition.z;
+    UpdateHold(ballDrawn, free);
+    if (holding) drawnPosition = free;
     hasDrawn = true;
     drawn->SetDrawnPosition(thisTransform, drawnPosition);
+}
+
+engine::VirtualCamera* CameraTargetBehaviour::ViewingCamera() const {
+    engine::VirtualCameraSystem* cams = GetScene()->FindSystem<engine::VirtualCameraSystem>();
+    if (!cams) return nullptr;
+    engine::VirtualCamera* cam = engine::VirtualCameraSystem::Pick(cams->Cameras());
+    if (!cam || !cam->Framing()) return nullptr;
+    // Only a camera that follows this point (or something hung on it).
+    for (const engine::Transform* t = cam->Follow.Get(); t; t = t->Parent())
+        if (t == thisTransform) return cam;
+    return nullptr;
+}
+
+void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const engine::Vector3& free) {
+    engine::VirtualCamera* cam = ViewingCamera();
+    engine::VirtualCameraFraming* framing = cam ? cam->Framing() : nullptr;
+    const float dt = engine::Time::deltaTime;
+    const bool stepped = dt > 0.0f && hasLastBall;
+
+    // Where the viewing camera, as it stands since its last update, sees the point that follows
+    // the drawn ball freely.
+    if (framing && stepped) {
+        const engine::Vector3 aimOffset = cam->Follow->Position() - thisTransform->Position();
+        const engine::Vector3 seen = engine::Quat::Inverse(cam->GetTransform()->Rotation()) *
+                                     (lastFree + aimOffset - framing->TrackedPoint());
+        seenBefore = seenLast;
+        seenLast = seen;
+        seenCount = std::min(seenCount + 1, 2);
+    } else if (!framing) {
+        seenCount = 0;
+    }
+
+    JumpingBehaviour* ball = Ball.Get();
+    const VornakManager* vm = VornakManager::Instance();
+    const GameManager* gm = GameManager::Instance();
+    const bool driven = ball && (ball->hasInputStarted || ball->IsDashing());
+    const bool over = !vm || vm->IsDead || vm->IsCompletingLevel || !gm || gm->State != GameState::Playing;
+    const bool falls = stepped && ballDrawn.y < lastBall.y;
+    const bool rises = stepped && ballDrawn.y > lastBall.y;
+    if (stepped) {
+        // Smoothed over about a fifth of a second, so a step's pause does not move the view.
+        const engine::Vector3 v = (ballDrawn - lastBall) / dt;
+        ballSpeed += (v - ballSpeed) * (1.0f - engine::VirtualCameraFraming::Remaining(0.2f, dt));
+    }
+
+    // Another camera taking over, or a cut of the view, ends the hold.
+    engine::VirtualCamera* held = heldCamera.Get();
+    if (held && held != cam)
+        if (engine::VirtualCameraFraming* f = held->Framing()) f->HoldInView = false;
+    const bool was = holding && held == cam && framing && framing->HoldInView;
+    holding = was;
+    if (!framing || !driven || over || rises || !stepped)
+        holding = false;
+    else if (!holding && falls && seenCount == 2)
+        holding = true;
+
+    if (holding && framing) {
+        if (!was) {
+            // Where the ball is seen, going on down as fast as it went; a ball still flying up the
+            // view stops there at once (the dash has turned it), it does not drift on up.
+            const engine::Vector3 seenSpeed = (seenLast - seenBefore) / dt;
+            framing->Hold(seenLast, engine::Vector3(0.0f, std::min(seenSpeed.y, 0.0f), 0.0f));
+        }
+        heldCamera = cam;
+        const engine::Vector3 up = cam->GetTransform()->Rotation() * engine::Vec::Up();
+        // As far below the centre as damping would trail the ball at this speed.
+        static const float LN_HUNDRED = std::log(100.0f);
+        const float trail = std::fabs(glm::dot(ballSpeed, up)) * framing->YDamping / LN_HUNDRED;
+        framing->HeldOffset = -std::min(trail, MaxHeldOffset);
+    } else {
+        if (was) framing->HoldInView = false;
+        heldCamera.Reset();
+    }
+    lastBall = ballDrawn;
+    lastFree = free;
+    hasLastBall = true;
 }
 
 }  // namespace vornak

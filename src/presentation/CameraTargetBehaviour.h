@@ -2,13 +2,22 @@
 // The point the virtual cameras follow: the ball's position plus an offset, placed after every
 // other update. Without CanBounce it never moves up during play, so the view descends with the
 // ball without bobbing on each bounce; a new session lets it jump back up once.
+//
+// Through a dash (with Ball set) the cameras that follow the point move with the drawn ball at
+// once and ease the ball down to a place in the view below the centre, so the tower rushes past
+// from the first frame while the ball glides on screen instead of jumping (see
+// VirtualCameraFraming::HoldInView). The place is as far below the centre as a damped camera
+// would trail the ball at its speed, so letting go hands the view back to damping without a jolt.
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/vcam/VirtualCamera.h"
 
 namespace vornak {
+
+class JumpingBehaviour;
 
 class CameraTargetBehaviour : public engine::Behaviour {
 public:
@@ -19,6 +28,10 @@ public:
     bool LockX = false;
     bool LockY = false;
     bool LockZ = false;
+    // The ball whose dashes the view holds (none: the point is only followed).
+    engine::Ref<JumpingBehaviour> Ball;
+    // How far below the centre a dashing ball may be held, units.
+    float MaxHeldOffset = 2.5f;
 
     // Moves the follow point now; with canGoUp false (and CanBounce false) it may only go down.
     void UpdatePosition(bool canGoUp);
@@ -30,11 +43,27 @@ public:
     // Where the point is drawn this frame: the same rules applied to where the ball is drawn
     // between physics steps (the transform itself follows the simulated ball, for what hangs on it).
     const engine::Vector3& DrawnPosition() const { return drawnPosition; }
+    // The view holds the ball through a dash now.
+    bool IsHolding() const { return holding; }
 
 private:
+    // Decides whether the view holds the ball this frame and tells the cameras that follow.
+    // `free` is the drawn ball plus the offset, without the no-going-up rule.
+    void UpdateHold(const engine::Vector3& ballDrawn, const engine::Vector3& free);
+    engine::VirtualCamera* ViewingCamera() const;
+
     engine::Transform* thisTransform = nullptr;
     engine::Vector3 drawnPosition{0.0f};
     bool hasDrawn = false;
+    // The drawn ball at the last update, its smoothed speed, and where the viewing camera saw
+    // it along its up axis over the last two updates.
+    engine::Vector3 lastBall{0.0f}, lastFree{0.0f};
+    engine::Vector3 ballSpeed{0.0f};
+    engine::Vector3 seenBefore{0.0f}, seenLast{0.0f};
+    int seenCount = 0;
+    bool hasLastBall = false;
+    bool holding = false;
+    engine::Ref<engine::VirtualCamera> heldCamera;
 };
 
 }  // namespace vornak

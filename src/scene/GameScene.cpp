@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ball/JumpingBehaviour.h"
 #include "ball/PerfectManager.h"
 #include "ball/UpdatePerfectBehaviour.h"
 #include "ball/UpdateProgressBehaviour.h"
@@ -270,6 +271,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.cameraTarget = targetObject->AddComponent<CameraTargetBehaviour>();
     o.cameraTarget->Target = o.ball->GetTransform();
     o.cameraTarget->CanBounce = false;
+    if (options.buildBall) o.cameraTarget->Ball = o.ball->GetComponent<JumpingBehaviour>();
 
     if (options.buildTower) {
         TowerBuildOptions t;

@@ -103,10 +103,44 @@ float VirtualCameraFraming::Remaining(float damping, float deltaTime) {
     return std::exp(LN_ONE_PERCENT * deltaTime / damping);
 }
 
+float VirtualCameraFraming::HeldSpeed(float offset, float speed, float held, float deltaTime) {
+    if (!(deltaTime > 0.0f)) return speed;
+    const float step = std::pow(HOLD_SPEED_STEP, deltaTime * 60.0f);
+    const float wanted = (held - offset) * HOLD_APPROACH_RATE;
+    if (speed * wanted < 0.0f) {
+        // Going the wrong way: slow down first, and turn only once too slow to be seen.
+        const float slower = speed / step;
+        return std::fabs(slower) < HOLD_START_SPEED ? 0.0f : slower;
+    }
+    const float size = std::fabs(speed), want = std::fabs(wanted);
+    const float sign = wanted < 0.0f || (wanted == 0.0f && speed < 0.0f) ? -1.0f : 1.0f;
+    if (want >= size) return sign * std::min(want, std::max(size, HOLD_START_SPEED) * step);
+    const float slowest = size / step;
+    return sign * (slowest < HOLD_START_SPEED && want < HOLD_START_SPEED ? want : std::max(want, slowest));
+}
+
+void VirtualCameraFraming::Hold(const Vector3& gap, const Vector3& speed) {
+    HoldInView = true;
+    const bool ok = std::isfinite(gap.x + gap.y + gap.z + speed.x + speed.y + speed.z);
+    viewGap = ok ? gap : Vector3(0.0f);
+    viewSpeed = ok ? speed : Vector3(0.0f);
+}
+
 Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quaternion& rotation,
                                     float deltaTime, bool snap) {
     if (snap) {
         trackedPoint = followPosition;
+        viewGap = viewSpeed = Vector3(0.0f);
+        HoldInView = false;
+    } else if (HoldInView) {
+        // Sideways as damped; up and forward where the point is held.
+        const Vector3 gap = Quat::Inverse(rotation) * (followPosition - trackedPoint);
+        viewGap.x = gap.x * Remaining(XDamping, deltaTime);
+        viewSpeed.y = HeldSpeed(viewGap.y, viewSpeed.y, HeldOffset, deltaTime);
+        viewSpeed.z = HeldSpeed(viewGap.z, viewSpeed.z, 0.0f, deltaTime);
+        viewGap.y += viewSpeed.y * deltaTime;
+        viewGap.z += viewSpeed.z * deltaTime;
+        trackedPoint = followPosition - rotation * viewGap;
     } else {
         // Damping is along the view's own axes, so a camera can follow a fall closely while it
         // lags sideways (or the other way round).

@@ -87,6 +87,29 @@ public:
     float YDamping = 0.5f;
     float ZDamping = 0.5f;
 
+    // A follower that moves the follow point smoothly itself can ask for it to be held in view
+    // instead of damped: while HoldInView is on, the camera moves with the follow point at once,
+    // and the point's place in the view is eased: along the up axis to HeldOffset units from the
+    // centre (below it when negative), along the forward axis back to the framing distance. Its
+    // speed on screen grows or shrinks by at most HOLD_SPEED_STEP per 1/60 s, so the point glides
+    // there without a jolt at any frame rate. Taken up (Hold) from where the point was seen and
+    // how fast it moved there; put down (HoldInView off), damping resumes from where it is.
+    bool HoldInView = false;
+    float HeldOffset = 0.0f;
+    static constexpr float HOLD_SPEED_STEP = 1.2f;
+    // Rate (1/s) at which a held point closes on its place; slow enough that the closing never
+    // slows the point by more than the step.
+    static constexpr float HOLD_APPROACH_RATE = 9.0f;
+    // Speed (units/s) from which a held point starts to move (too slow to be seen).
+    static constexpr float HOLD_START_SPEED = 0.25f;
+
+    // Starts holding the follow point in view, seen at `gap` from the tracked point and moving
+    // at `speed` (both along the view's own axes; units, units per second of the camera's clock).
+    void Hold(const Vector3& gap, const Vector3& speed);
+    // Where a held point is seen, and how fast it moves there.
+    const Vector3& ViewGap() const { return viewGap; }
+    const Vector3& ViewSpeed() const { return viewSpeed; }
+
     // The damped follow point, as of the last update.
     const Vector3& TrackedPoint() const { return trackedPoint; }
 
@@ -95,9 +118,13 @@ public:
 
     // The share of a gap that remains after `deltaTime` with the given damping time.
     static float Remaining(float damping, float deltaTime);
+    // The held point's next speed along the up axis, from `speed` at `offset`, towards `held`.
+    static float HeldSpeed(float offset, float speed, float held, float deltaTime);
 
 private:
     Vector3 trackedPoint{0.0f};
+    Vector3 viewGap{0.0f};
+    Vector3 viewSpeed{0.0f};
 };
 
 }  // namespace vornak::engine
