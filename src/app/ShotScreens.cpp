@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/Bot.h"
@@ -429,6 +431,9 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             run.bot = bot;
         }
         if (s.dev) AddDevReplayButton(scene, objects.diePanel, [] {});
+        // The creator lies over the game and the ads alike: only its own screens show it.
+        if (s.dev && !std::string_view(plan.name).starts_with("creator"))
+            if (auto* creator = scene.FindObjectOfType<CreatorPanel>(true)) creator->OpenAtStart = false;
         plan.prepare(run);
 
         // The game runs without drawing until the screen is ready; only the picture's own frame
@@ -440,7 +445,12 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         RenderBackend::SetCurrent(&RenderBackend::Null());
         bool reached = false, ready = false;
         float reachedAt = 0.0f, stillSince = -1.0f;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point began = Clock::now();
+        double spent = 0.0;
         while (!ready && run.frame < s.frameLimit) {
+            spent = std::chrono::duration<double>(Clock::now() - began).count();
+            if (spent >= s.secondsLimit) break;
             // The frames before the picture are not drawn, so nothing else looks at the events:
             // a SIGTERM (a quit request to SDL) would go unseen until the picture is taken.
             if (run.frame % 30 == 0 && SDL_QuitRequested()) {
@@ -492,9 +502,14 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             };
             loop.Frame(loopOptions);
             ++run.frame;
-        } else if (result.error.empty()) {
+        } else if (result.error.empty() && run.frame >= s.frameLimit) {
             result.error = "the '" + std::string(plan.name) + "' screen did not show within " +
                            std::to_string(s.frameLimit) + " frames";
+        } else if (result.error.empty()) {
+            char took[96];
+            std::snprintf(took, sizeof took, "%.0f s of real time (%ld frames, %.1f s of game time)", spent,
+                          run.frame, static_cast<double>(run.frame) * FRAME);
+            result.error = "the '" + std::string(plan.name) + "' screen did not show within " + took;
         }
         result.frames += run.frame;
     }
