@@ -447,10 +447,8 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         float reachedAt = 0.0f, stillSince = -1.0f;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point began = Clock::now();
-        double spent = 0.0;
         while (!ready && run.frame < s.frameLimit) {
-            spent = std::chrono::duration<double>(Clock::now() - began).count();
-            if (spent >= s.secondsLimit) break;
+            if (std::chrono::duration<double>(Clock::now() - began).count() >= s.secondsLimit) break;
             // The frames before the picture are not drawn, so nothing else looks at the events:
             // a SIGTERM (a quit request to SDL) would go unseen until the picture is taken.
             if (run.frame % 30 == 0 && SDL_QuitRequested()) {
@@ -507,8 +505,8 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
                            std::to_string(s.frameLimit) + " frames";
         } else if (result.error.empty()) {
             char took[96];
-            std::snprintf(took, sizeof took, "%.0f s of real time (%ld frames, %.1f s of game time)", spent,
-                          run.frame, static_cast<double>(run.frame) * FRAME);
+            std::snprintf(took, sizeof took, "%g s of real time (%ld frames, %.1f s of game time)",
+                          s.secondsLimit, run.frame, static_cast<double>(run.frame) * FRAME);
             result.error = "the '" + std::string(plan.name) + "' screen did not show within " + took;
         }
         result.frames += run.frame;
