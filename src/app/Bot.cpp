@@ -114,7 +114,7 @@ void Bot::Press() {
     if (fingerId >= 0) return;
     // A dash is a press on the play field: where no control lies, or a button would take it.
     Vector2 spot;
-    if (!FindFreeSpot({Screen::width * 0.5f, Screen::height * 0.4f}, spot)) return;
+    if (!freeSpot.Find({Screen::width * 0.5f, Screen::height * 0.4f}, spot)) return;
     fingerId = Input::InjectTouchDown(spot);
     if (fingerId >= 0) ++presses;
 }
@@ -372,8 +372,8 @@ void Bot::Update() {
         pendingHead = (pendingHead + 1) % static_cast<int>(pending.size());
         --pendingCount;
     }
-    // A press that found the screen covered (an ad, the consent sheet) is tried again each
-    // frame until it lands, as a player taps again once the screen is clear.
+    // A press that found the screen covered (an ad, the consent sheet) is tried again until it
+    // lands, as a player taps again once the screen is clear (the finder keeps that cheap).
     if (playing && wantHold && !Holding() && pendingCount == 0) Press();
     if (!playing) Release();
 }

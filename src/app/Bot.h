@@ -97,6 +97,7 @@ private:
     int revivalsThisLevel = 0;
     int lastLevel = -1;
     Tapper tapper;
+    FreeSpotFinder freeSpot;
     // The placeholder ads installed when the bot started (none: ads complete at once).
     engine::Ref<engine::PlaceholderAds> placeholderAds;
     // The control the bot is about to tap and since when it has seen it.

@@ -84,6 +84,28 @@ bool FindFreeSpot(const Vector2& preferred, Vector2& out) {
     return false;
 }
 
+bool FreeSpotFinder::Find(const Vector2& preferred, Vector2& out) {
+    EventSystem* events = EventSystem::Current();
+    if (!events || !events->Enabled || !events->RaycastTop(preferred)) {
+        out = preferred;
+        return true;
+    }
+    if (haveLast && !events->RaycastTop(last)) {
+        out = last;
+        return true;
+    }
+    // (A clock that was reset since counts as a wait that is over.)
+    if (Time::frameCount < retryFrame && retryFrame - Time::frameCount <= RETRY_FRAMES) return false;
+    ++searches;
+    haveLast = FindFreeSpot(preferred, last);
+    if (!haveLast) {
+        retryFrame = Time::frameCount + RETRY_FRAMES;
+        return false;
+    }
+    out = last;
+    return true;
+}
+
 bool Tapper::Tap(const Vector2& at) {
     if (finger >= 0) return false;
     const int id = Input::InjectTouchDown(at);

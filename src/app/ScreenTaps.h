@@ -30,6 +30,24 @@ bool IsTappable(engine::GameObject* go, engine::Vector2* at = nullptr);
 // point of a grid over the screen. False when the interface covers every point tried.
 bool FindFreeSpot(const engine::Vector2& preferred, engine::Vector2& out);
 
+// FindFreeSpot for a finger that presses again and again (the bot's dashes): the spot found last
+// is tried first, and a search that found the screen covered is not repeated for a while. A
+// search raycasts the interface at hundreds of points, and a press retried every frame on a
+// covered screen would otherwise pay for one each frame.
+class FreeSpotFinder {
+public:
+    // Frames a covered screen is left before the next search (a player looks, then taps again).
+    static constexpr long RETRY_FRAMES = 30;
+    bool Find(const engine::Vector2& preferred, engine::Vector2& out);
+    long Searches() const { return searches; }
+
+private:
+    engine::Vector2 last{0.0f};
+    bool haveLast = false;
+    long retryFrame = -1;
+    long searches = 0;
+};
+
 // One finger that taps: it goes down when asked (the input queue applies it at the start of the
 // next frame) and comes up at the same place a frame later, which makes a click.
 class Tapper {

@@ -1,5 +1,7 @@
 #include "app/ShotScreens.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/Bot.h"
@@ -440,6 +442,9 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             run.bot = bot;
         }
         if (s.dev) AddDevReplayButton(scene, objects.diePanel, [] {});
+        // The creator lies over the game and the ads alike: only its own screens show it.
+        if (s.dev && !std::string_view(plan.name).starts_with("creator"))
+            if (auto* creator = scene.FindObjectOfType<CreatorPanel>(true)) creator->OpenAtStart = false;
         plan.prepare(run);
 
         // The game runs without drawing until the screen is ready; only the picture's own frame
@@ -451,7 +456,10 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         RenderBackend::SetCurrent(&RenderBackend::Null());
         bool reached = false, ready = false;
         float reachedAt = 0.0f, stillSince = -1.0f;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point began = Clock::now();
         while (!ready && run.frame < s.frameLimit) {
+            if (std::chrono::duration<double>(Clock::now() - began).count() >= s.secondsLimit) break;
             // The frames before the picture are not drawn, so nothing else looks at the events:
             // a SIGTERM (a quit request) would go unseen until the picture is taken.
             if (run.frame % 30 == 0 && engine::HostDrivers::QuitRequested()) {
@@ -503,9 +511,14 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             };
             loop.Frame(loopOptions);
             ++run.frame;
-        } else if (result.error.empty()) {
+        } else if (result.error.empty() && run.frame >= s.frameLimit) {
             result.error = "the '" + std::string(plan.name) + "' screen did not show within " +
                            std::to_string(s.frameLimit) + " frames";
+        } else if (result.error.empty()) {
+            char took[96];
+            std::snprintf(took, sizeof took, "%g s of real time (%ld frames, %.1f s of game time)",
+                          s.secondsLimit, run.frame, static_cast<double>(run.frame) * FRAME);
+            result.error = "the '" + std::string(plan.name) + "' screen did not show within " + took;
         }
         result.frames += run.frame;
     }

@@ -37,12 +37,16 @@ struct ScreenShotSettings {
     std::string ads = "always";
     std::string cohort;
     // Developer run (--dev): the creator screens need it, the developer overlay draws too, and
-    // the death panel shows its replay button.
+    // the death panel shows its replay button. The creator, which a developer game opens at
+    // start, stays closed for the other screens: it would cover them and the buttons the bot taps.
     bool dev = false;
     // Fresh save data for each screen (off: they play on the store as it is).
     bool freshStore = true;
     // Frames a screen may take to show before the run gives up on it.
     long frameLimit = 60L * 120L;
+    // Real seconds the same: a frame that costs far more than its 1/60 s (a slow build, a bot
+    // stuck on a covered screen) must not make a run that never ends.
+    double secondsLimit = 90.0;
     // Called after each picture is written, while its frame is still on the surface and the
     // screen's game is still there.
     std::function<void(const std::string& screen, const std::string& path, scene::GameSceneObjects& objects)>

@@ -90,5 +90,45 @@ TEST_F(ScreenTapsTest, TheFreeSpotLiesUnderNoControl) {
     EXPECT_FALSE(FindFreeSpot(preferred, spot));
 }
 
+TEST_F(ScreenTapsTest, PressesOnACoveredScreenSearchOnlyNowAndThen) {
+    // A band over the preferred spot: the spot found once is reused without a new search.
+    const Vector2 preferred(270, 384);
+    Image* band = MakeImage("Band", nullptr, {0.5f, 0.4f}, {1080, 300});
+    StepFrames(1);
+    FreeSpotFinder finder;
+    Vector2 first, spot;
+    ASSERT_TRUE(finder.Find(preferred, first));
+    for (int i = 0; i < 10; ++i) {
+        StepFrames(1);
+        ASSERT_TRUE(finder.Find(preferred, spot));
+        ExpectNear(spot, first);
+    }
+    EXPECT_EQ(finder.Searches(), 1);
+
+    // Covered from edge to edge: a press tried every frame for ten seconds searches once per
+    // retry interval, not once per frame.
+    Image* sheet = MakeImage("Sheet", nullptr, {0.5f, 0.5f}, {1080, 1920});
+    StepFrames(1);
+    const long before = finder.Searches();
+    for (int i = 0; i < 600; ++i) {
+        EXPECT_FALSE(finder.Find(preferred, spot));
+        StepFrames(1);
+    }
+    EXPECT_LE(finder.Searches() - before, 600 / FreeSpotFinder::RETRY_FRAMES + 1);
+
+    // Once a corner clears, the next search finds it within the interval.
+    sheet->GetGameObject()->SetActive(false);
+    band->GetGameObject()->SetActive(false);
+    MakeImage("Most", nullptr, {0.5f, 0.6f}, {1080, 1700});
+    StepFrames(1);
+    bool found = false;
+    for (long i = 0; i <= FreeSpotFinder::RETRY_FRAMES && !found; ++i) {
+        found = finder.Find(preferred, spot);
+        StepFrames(1);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(EventSystem::Of(*scene).RaycastTop(spot), nullptr);
+}
+
 }  // namespace
 }  // namespace vornak::app
