@@ -201,13 +201,17 @@ bool CornerControl(const LayoutElement& e, const Rect& screen) {
 }  // namespace
 
 std::vector<LayoutFault> AuditLayout(const std::vector<LayoutElement>& all, int w, int h) {
+    // Behind the last sheet nothing shows.
+    int firstSeen = 0;
+    for (const LayoutElement& e : all)
+        if (e.backdrop && e.opaque) firstSeen = e.layer + 1;
     std::vector<LayoutElement> elements;
     for (size_t i = 0; i < all.size(); ++i)
-        if (!Hidden(all, i)) elements.push_back(all[i]);
+        if (all[i].layer >= firstSeen && !Hidden(all, i)) elements.push_back(all[i]);
     std::vector<bool> plated(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) plated[i] = elements[i].text && OnPlate(elements, i);
     // Whether each backdrop lets what lies behind it show (a shade does, a sheet does not).
-    std::vector<bool> seeThrough;
+    std::vector<bool> seeThrough(static_cast<size_t>(firstSeen), false);
     for (const LayoutElement& e : elements)
         if (e.backdrop) seeThrough.push_back(!e.opaque);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct Case {
     const char* language;
     bool newUI;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.shape.name << " " << c.language << (c.newUI ? " new interface" : " classic interface");
+}
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return std::string(info.param.shape.name) + "_" + info.param.language +

@@ -229,7 +229,8 @@ void PlaceholderAds::Build() {
         Transform* s = sheet->GetTransform();
         Worded(ui.MakeText("Heading", s, UIPlace::Row(1.0f, 110, -120, 70), "Your privacy", HEADING_SIZE, INK,
                            TextAnchor::MiddleLeft),
-               "consent_heading");
+               "consent_heading")
+            ->SetBestFit(true, 32.0f, HEADING_SIZE);
         Text* body = ui.MakeText("Body", s, UIPlace::Row(1.0f, 240, -320, 70),
                                  "We and our partners use data to show ads that suit you. You can "
                                  "change this at any time in the privacy settings.",
@@ -256,7 +257,8 @@ void PlaceholderAds::Build() {
         Transform* t = go->GetTransform();
         Worded(ui.MakeText("Heading", t, UIPlace::Row(1.0f, 140, -200, 80), "Privacy settings", HEADING_SIZE,
                            INK, TextAnchor::MiddleLeft),
-               "consent_privacy_heading");
+               "consent_privacy_heading")
+            ->SetBestFit(true, 32.0f, HEADING_SIZE);
         Text* body = ui.MakeText("Body", t, UIPlace::Row(1.0f, 260, -420, 80),
                                  "Personalised ads are chosen from how you use your apps. Without "
                                  "them you still see ads, picked at random.",

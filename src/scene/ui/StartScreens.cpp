@@ -345,12 +345,12 @@ void BuildStartScreens(ScreenContext& ctx) {
     start->BestScoreText = best;
     start->NewScoreText =
         InPlayLettering(ui.MakeText("New Score Text", scoreParent,
-                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 150.0f}, {0.0f, -268.0f}), "0",
+                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 150.0f}, {0.0f, -262.0f}), "0",
                                     style::TITLE_SIZE, accent),
                         o.localization);
     start->NewBestScoreText =
         InPlayLettering(ui.MakeText("New Best Score Text", scoreParent,
-                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 70.0f}, {0.0f, -334.0f}), "Best: 0",
+                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 70.0f}, {0.0f, -332.0f}), "Best: 0",
                                     style::SMALL_SIZE, text),
                         o.localization);
 
