@@ -412,7 +412,7 @@ namespace {
 
 // Plays one screen's game on `host` and writes its picture; false (with `error`) when it did
 // not show within the frame limit or could not be written.
-bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings& s, ShotResult& result) {
+bool TakeScreen(SdlHost* host, const ScreenPlan& plan, const ScreenShotSettings& s, ShotResult& result) {
     if (s.freshStore) Store::DeleteAll();
     PublisherSdk::Reset();
     // A game asks for consent once, at its start; the other screens are taken from a player who
@@ -445,13 +445,14 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
         // The creator lies over the game and the ads alike: only its own screens show it.
         if (s.dev && !std::string_view(plan.name).starts_with("creator"))
             if (auto* creator = scene.FindObjectOfType<CreatorPanel>(true)) creator->OpenAtStart = false;
+        if (s.onBuilt) s.onBuilt(plan.name, objects);
         plan.prepare(run);
 
         // The game runs without drawing until the screen is ready; only the picture's own frame
         // is drawn, which keeps a screen reached after a minute of play quick to take.
-        Screen::width = host.DrawableWidth();
-        Screen::height = host.DrawableHeight();
-        Screen::dpi = host.Dpi();
+        Screen::width = host ? host->DrawableWidth() : s.width;
+        Screen::height = host ? host->DrawableHeight() : s.height;
+        if (host) Screen::dpi = host->Dpi();
         RenderBackend* previous = &RenderBackend::Current();
         RenderBackend::SetCurrent(&RenderBackend::Null());
         bool reached = false, ready = false;
@@ -470,6 +471,7 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             scene.Step(FRAME);
             ++run.frame;
             run.tapper.Update();
+            if (s.onFrame) s.onFrame(plan.name, objects);
             if (!reached && plan.drive(run)) {
                 reached = true;
                 reachedAt = Time::unscaledTime;
@@ -487,14 +489,18 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             ready = true;
         }
         RenderBackend::SetCurrent(previous);
-        if (ready) {
+        if (ready && !host) {
+            // Nothing drawn: the screen as it stands is what the caller looks at.
+            taken = true;
+            if (s.onPicture) s.onPicture(plan.name, std::string(), objects);
+        } else if (ready) {
             // The developer overlay draws over the picture as it does in play (the colour wheel).
             DevOverlay overlay;
-            if (s.dev && overlay.Attach(host, scene)) overlay.SetVisible(true);
-            MainLoop loop(host, scene);
+            if (s.dev && overlay.Attach(*host, scene)) overlay.SetVisible(true);
+            MainLoop loop(*host, scene);
             LoopOptions loopOptions;
             loopOptions.FixedDeltaTime = FRAME;
-            const int w = host.DrawableWidth(), h = host.DrawableHeight();
+            const int w = host->DrawableWidth(), h = host->DrawableHeight();
             // The overlay's windows size themselves in the frame after they first appear.
             if (overlay.IsAttached()) {
                 loop.Frame(loopOptions);
@@ -511,6 +517,7 @@ bool TakeScreen(SdlHost& host, const ScreenPlan& plan, const ScreenShotSettings&
             };
             loop.Frame(loopOptions);
             ++run.frame;
+            if (s.onFrame) s.onFrame(plan.name, objects);
         } else if (result.error.empty() && run.frame >= s.frameLimit) {
             result.error = "the '" + std::string(plan.name) + "' screen did not show within " +
                            std::to_string(s.frameLimit) + " frames";
@@ -536,7 +543,7 @@ ShotResult RunScreenShots(const ScreenShotSettings& s) {
         return result;
     }
     SdlHost host;
-    if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
+    if (s.draw && !StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
     for (const ScreenPlan& plan : SCREENS) {
         if (s.screen != "all" && s.screen != plan.name) continue;
         const std::string_view name(plan.name);
@@ -546,9 +553,9 @@ ShotResult RunScreenShots(const ScreenShotSettings& s) {
             result.error = "the '" + s.screen + "' screen is a developer tool; run with --dev";
             break;
         }
-        if (!TakeScreen(host, plan, s, result)) break;
+        if (!TakeScreen(s.draw ? &host : nullptr, plan, s, result)) break;
     }
-    host.Shutdown();
+    if (s.draw) host.Shutdown();
     result.ok = result.error.empty();
     return result;
 }

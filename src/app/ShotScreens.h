@@ -47,6 +47,15 @@ struct ScreenShotSettings {
     // Real seconds the same: a frame that costs far more than its 1/60 s (a slow build, a bot
     // stuck on a covered screen) must not make a run that never ends.
     double secondsLimit = 90.0;
+    // Off: no window and no picture; the game runs as for a picture at width x height and
+    // `onPicture` is called with an empty path at the moment the picture would be taken (for
+    // checks of the laid-out interface, which need no drawing).
+    bool draw = true;
+    // Called once each screen's game is built, before the screen's own preparation (which may
+    // set switches of its own over these) and before the first frame.
+    std::function<void(const std::string& screen, scene::GameSceneObjects& objects)> onBuilt;
+    // Called after every frame of a screen's run, the picture's own frame included.
+    std::function<void(const std::string& screen, scene::GameSceneObjects& objects)> onFrame;
     // Called after each picture is written, while its frame is still on the surface and the
     // screen's game is still there.
     std::function<void(const std::string& screen, const std::string& path, scene::GameSceneObjects& objects)>

@@ -23,8 +23,10 @@
 #include "platform/panels/PanelManager.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIResources.h"
 #include "presentation/AudioManager.h"
@@ -293,12 +295,20 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     // The interface: panels before the run controller, which finds them when it wakes.
     o.canvas = scene.CreateGameObject("Canvas");
-    o.canvas->AddComponent<engine::Canvas>();
+    // The whole reference layout stays on every screen shape (a landscape window too); the
+    // canvas grows along the longer side.
+    o.canvas->AddComponent<engine::Canvas>()->MatchMode = engine::Canvas::ScreenMatchMode::Expand;
     engine::Transform* ui = o.canvas->GetTransform();
     o.inputPanel = scene.CreateGameObject("Input Panel", ui)->AddComponent<InputPanel>();
     {
         engine::UIFactory factory(scene);
-        ScreenContext screens{scene, factory, ui, o, options};
+        // The screens stand above the ads' banner strip at the bottom, which lies over the
+        // game: nothing of theirs goes under it.
+        engine::UIPlace safe = engine::UIPlace::Fill();
+        safe.pivot = {0.5f, 1.0f};
+        safe.size = {0.0f, -engine::PlaceholderAds::BANNER_HEIGHT};
+        engine::Transform* screensRoot = factory.Rect("Screens", ui, safe)->GetTransform();
+        ScreenContext screens{scene, factory, screensRoot, o, options};
         BuildLocalization(screens);
         BuildPlayScreens(screens);
         BuildStartScreens(screens);
@@ -306,6 +316,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         BuildMapScreen(screens);
         BuildEndScreens(screens);
         BuildShopScreens(screens);
+        BuildCornerControls(screens);
         BuildDevScreens(screens);
         if (options.dev) BuildCreatorScreens(screens);
         // Over the creator, which opens with a developer run too.

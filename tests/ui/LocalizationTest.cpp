@@ -515,8 +515,10 @@ TEST_F(LocalizationSceneTest, EveryKeyOfTheSceneIsInEveryShippedTable) {
     std::vector<LocalizationTextSetterBehaviour*> setters;
     scene->FindObjectsOfType(setters);
     for (const LocalizationTextSetterBehaviour* s : setters) {
+        // The texts over the play field keep their bold face instead.
         if (const engine::Text* text = s->GetComponent<engine::Text>()) {
-            EXPECT_EQ(text->GetFont(), m->Font) << s->TextField;
+            EXPECT_TRUE(text->GetFont() == m->Font || text->GetFont() == scene::InPlayFont(m))
+                << s->TextField;
         }
     }
 }
@@ -535,7 +537,8 @@ TEST_F(LocalizationSceneTest, FrenchSceneShowsTheFrenchTableInTheUniversalFont) 
     for (const LocalizationTextSetterBehaviour* s : setters) {
         const engine::Text* text = s->GetComponent<engine::Text>();
         if (!text) continue;
-        EXPECT_EQ(text->GetFont(), m->NewUniversalFont) << s->TextField;
+        EXPECT_TRUE(text->GetFont() == m->NewUniversalFont || text->GetFont() == scene::InPlayFont(m))
+            << s->TextField;
         EXPECT_EQ(text->GetText(), m->GetText(s->TextField)) << s->TextField;
     }
 }

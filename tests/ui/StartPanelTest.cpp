@@ -191,7 +191,7 @@ TEST_F(StartPanelTest, CrossPromotionAndTheLevelMap) {
 
     // The way back shows once the map's ball has reached the current level.
     StepFrames(180);
-    Button* closeMap = ButtonAt(o.canvas->GetTransform(), "Map Screen/Close Canvas/Close Button");
+    Button* closeMap = ButtonAt(o.canvas->GetTransform(), "Screens/Map Screen/Close Canvas/Close Button");
     ASSERT_NE(closeMap, nullptr);
     ASSERT_TRUE(closeMap->GetGameObject()->ActiveInHierarchy());
     closeMap->Press();

@@ -89,6 +89,7 @@ PlaceholderAds* PlaceholderAds::Install(Scene& scene) {
     GameObject* go = scene.CreateGameObject(OBJECT_NAME);
     Canvas* c = go->AddComponent<Canvas>();
     c->SortingOrder = SORTING_ORDER;
+    c->MatchMode = Canvas::ScreenMatchMode::Expand;
     PlaceholderAds* ads = go->AddComponent<PlaceholderAds>();
     // Awake may wait for an open build scope; the SDK's hooks must not.
     ads->Build();
@@ -121,6 +122,7 @@ void PlaceholderAds::Build() {
         Log::Warning("PlaceholderAds needs a Canvas on its object; one was added");
         Canvas* c = GetGameObject()->AddComponent<Canvas>();
         c->SortingOrder = SORTING_ORDER;
+        c->MatchMode = Canvas::ScreenMatchMode::Expand;
         canvas = c;
     }
     Scene& scene = *GetGameObject()->GetScene();
@@ -134,11 +136,13 @@ void PlaceholderAds::Build() {
         Transform* t = strip->GetTransform();
         ui.MakeImage("Edge", t, UIPlace{{0, 1}, {1, 1}, {0, 4}, {0, 0}, {0.5f, 1}}, LIGHT_BUTTON);
         ui.MakeImage("Icon", t, UIPlace::At({0, 0.5f}, {96, 96}, {96, 0}), PRIMARY, "UI/Circle");
-        ui.MakeText("Caption", t, UIPlace{{0, 0}, {1, 1}, {-420, 0}, {180, 0}, {0, 0.5f}}, "Advertisement",
-                    LABEL_SIZE, INK, TextAnchor::MiddleLeft);
+        Worded(ui.MakeText("Caption", t, UIPlace{{0, 0}, {1, 1}, {-420, 0}, {180, 0}, {0, 0.5f}},
+                           "Advertisement", LABEL_SIZE, INK, TextAnchor::MiddleLeft),
+               "ads_advertisement");
         Image* action =
             ui.MakeImage("Action", t, UIPlace::At({1, 0.5f}, {200, 84}, {-140, 0}), PRIMARY, "UI/Rounded");
-        ui.MakeText("Label", action->GetTransform(), UIPlace::Fill(), "Open", 40.0f, Color::White());
+        Worded(ui.MakeText("Label", action->GetTransform(), UIPlace::Fill(), "Open", 40.0f, Color::White()),
+               "ads_open");
         bannerView = strip->GetGameObject();
         bannerView->SetActive(false);
     }
@@ -159,7 +163,10 @@ void PlaceholderAds::Build() {
         ui.MakeImage("Icon", t, UIPlace::At({0.5f, 1}, {150, 150}, {0, -100}), Color{0.98f, 0.55f, 0.22f, 1},
                      "UI/Rounded");
         ui.MakeImage("Mark", t, UIPlace::At({0.5f, 1}, {70, 70}, {0, -100}), SHEET, "UI/Circle");
-        ui.MakeText("Caption", t, UIPlace::At({0.5f, 0}, {220, 80}, {0, 60}), "More games", 34.0f, INK);
+        Worded(
+            ui.MakeText("Caption", t, UIPlace::At({0.5f, 0}, {220, 80}, {0, 60}), "More games", 34.0f, INK),
+            "ads_more_games")
+            ->SetBestFit(true, 20.0f, 34.0f);
         crossPromoCard = card;
         crossPromoView = card->GetGameObject();
         crossPromoView->SetActive(false);
@@ -169,8 +176,9 @@ void PlaceholderAds::Build() {
     {
         GameObject* go = MakeScreen(ui, root, "Interstitial", BACKDROP);
         Transform* t = go->GetTransform();
-        ui.MakeText("Title", t, UIPlace::At({0, 1}, {600, 100}, {348, -110}), "Advertisement", LABEL_SIZE,
-                    MUTED, TextAnchor::MiddleLeft);
+        Worded(ui.MakeText("Title", t, UIPlace::At({0, 1}, {600, 100}, {348, -110}), "Advertisement",
+                           LABEL_SIZE, MUTED, TextAnchor::MiddleLeft),
+               "ads_advertisement");
         MakeArtwork(
             ui, t,
             {Color{0.17f, 0.22f, 0.38f, 1}, Color{0.98f, 0.62f, 0.20f, 1}, Color{0.30f, 0.80f, 0.88f, 1}},
@@ -190,8 +198,9 @@ void PlaceholderAds::Build() {
     {
         GameObject* go = MakeScreen(ui, root, "Rewarded", BACKDROP);
         Transform* t = go->GetTransform();
-        ui.MakeText("Title", t, UIPlace::At({0, 1}, {600, 100}, {348, -110}), "Advertisement", LABEL_SIZE,
-                    MUTED, TextAnchor::MiddleLeft);
+        Worded(ui.MakeText("Title", t, UIPlace::At({0, 1}, {600, 100}, {348, -110}), "Advertisement",
+                           LABEL_SIZE, MUTED, TextAnchor::MiddleLeft),
+               "ads_advertisement");
         MakeArtwork(
             ui, t,
             {Color{0.14f, 0.30f, 0.24f, 1}, Color{0.98f, 0.84f, 0.25f, 1}, Color{0.95f, 0.40f, 0.45f, 1}},
@@ -203,6 +212,7 @@ void PlaceholderAds::Build() {
         Button* close = ui.MakeButton("Close", t, UIPlace::At({1, 1}, {240, 110}, {-168, -110}), "Close",
                                       Style(CLOSE_BUTTON, INK, LABEL_SIZE), {});
         rewardedClose = close;
+        Worded(UIFactory::LabelOf(close), "ads_close");
         Ref<PlaceholderAds> self(this);
         close->OnClick.Add([self] {
             if (PlaceholderAds* a = self.Get()) a->OnRewardedClose();
@@ -214,16 +224,19 @@ void PlaceholderAds::Build() {
     {
         GameObject* go = MakeScreen(ui, root, "Consent", SHADE);
         Transform* t = go->GetTransform();
-        Image* sheet = ui.MakeImage("Sheet", t, UIPlace{{0, 0}, {1, 0}, {0, 760}, {0, 340}, {0.5f, 0.5f}},
+        Image* sheet = ui.MakeImage("Sheet", t, UIPlace{{0, 0}, {1, 0}, {0, 760}, {0, 380}, {0.5f, 0.5f}},
                                     SHEET, "UI/Rounded", true);
         Transform* s = sheet->GetTransform();
-        ui.MakeText("Heading", s, UIPlace::Row(1.0f, 110, -120, 70), "Your privacy", HEADING_SIZE, INK,
-                    TextAnchor::MiddleLeft);
+        Worded(ui.MakeText("Heading", s, UIPlace::Row(1.0f, 110, -120, 70), "Your privacy", HEADING_SIZE, INK,
+                           TextAnchor::MiddleLeft),
+               "consent_heading")
+            ->SetBestFit(true, 32.0f, HEADING_SIZE);
         Text* body = ui.MakeText("Body", s, UIPlace::Row(1.0f, 240, -320, 70),
                                  "We and our partners use data to show ads that suit you. You can "
                                  "change this at any time in the privacy settings.",
                                  LABEL_SIZE, INK, TextAnchor::UpperLeft);
         body->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+        Worded(body, "consent_body")->SetBestFit(true, 24.0f, LABEL_SIZE);
         Ref<PlaceholderAds> self(this);
         consentSettings = ui.MakeButton("Settings", s, UIPlace::At({0.5f, 0}, {420, 140}, {-235, 150}),
                                         "Settings", Style(LIGHT_BUTTON, INK), [self] {
@@ -233,6 +246,8 @@ void PlaceholderAds::Build() {
                                       Style(PRIMARY, Color::White()), [self] {
                                           if (PlaceholderAds* a = self.Get()) a->OnConsentAccept();
                                       });
+        Worded(UIFactory::LabelOf(consentSettings.Get()), "consent_settings");
+        Worded(UIFactory::LabelOf(consentAccept.Get()), "consent_accept");
         consentView = go;
     }
 
@@ -240,20 +255,25 @@ void PlaceholderAds::Build() {
     {
         GameObject* go = MakeScreen(ui, root, "PrivacySettings", SHEET);
         Transform* t = go->GetTransform();
-        ui.MakeText("Heading", t, UIPlace::Row(1.0f, 140, -200, 80), "Privacy settings", HEADING_SIZE, INK,
-                    TextAnchor::MiddleLeft);
+        Worded(ui.MakeText("Heading", t, UIPlace::Row(1.0f, 140, -200, 80), "Privacy settings", HEADING_SIZE,
+                           INK, TextAnchor::MiddleLeft),
+               "consent_privacy_heading")
+            ->SetBestFit(true, 32.0f, HEADING_SIZE);
         Text* body = ui.MakeText("Body", t, UIPlace::Row(1.0f, 260, -420, 80),
                                  "Personalised ads are chosen from how you use your apps. Without "
                                  "them you still see ads, picked at random.",
                                  LABEL_SIZE, MUTED, TextAnchor::UpperLeft);
         body->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+        Worded(body, "consent_privacy_body")->SetBestFit(true, 24.0f, LABEL_SIZE);
         Image* row = ui.MakeImage("Row", t, UIPlace::Row(1.0f, 170, -680, 60), LIGHT_BUTTON, "UI/Rounded");
         Toggle* toggle = ui.MakeToggle("PersonalisedAds", row->GetTransform(), UIPlace::Fill(30.0f),
                                        "Personalised ads", MUTED, Color::White(), BODY_SIZE);
         // The factory's caption is white, made for the game's dark screens.
         for (int i = 0; i < toggle->GetTransform()->ChildCount(); ++i)
-            if (Text* caption = toggle->GetTransform()->GetChild(i)->GetGameObject()->GetComponent<Text>())
+            if (Text* caption = toggle->GetTransform()->GetChild(i)->GetGameObject()->GetComponent<Text>()) {
                 caption->SetColor(INK);
+                Worded(caption, "consent_personalised_ads")->SetBestFit(true, 24.0f, BODY_SIZE);
+            }
         // The factory's switch shows only its "on" knob; an "off" knob and the track's colour make
         // the off state read as a switch too.
         if (Image* track =
@@ -276,6 +296,7 @@ void PlaceholderAds::Build() {
                                      Style(PRIMARY, Color::White()), [self] {
                                          if (PlaceholderAds* a = self.Get()) a->OnPrivacyClose();
                                      });
+        Worded(UIFactory::LabelOf(privacyClose.Get()), "ads_close");
         privacyView = go;
     }
 
@@ -322,12 +343,12 @@ void PlaceholderAds::ShowNext() {
     showing.shownNumber = -1;
     if (showing.request.Kind == AdKind::Interstitial) {
         if (Button* b = interstitialClose.Get()) b->SetInteractable(false);
-        ShowCountdown(interstitialCloseLabel.Get(), "", static_cast<int>(INTERSTITIAL_SECONDS));
+        ShowCountdown(interstitialCloseLabel.Get(), {}, static_cast<int>(INTERSTITIAL_SECONDS));
         showing.shownNumber = static_cast<int>(INTERSTITIAL_SECONDS);
         SetShown(interstitialView, true);
     } else {
         if (Slider* s = rewardedProgress.Get()) s->SetValueWithoutNotify(0.0f);
-        ShowCountdown(rewardedCountdown.Get(), "Reward in ", static_cast<int>(REWARDED_SECONDS));
+        ShowCountdown(rewardedCountdown.Get(), "ads_reward_in", static_cast<int>(REWARDED_SECONDS));
         showing.shownNumber = static_cast<int>(REWARDED_SECONDS);
         SetShown(rewardedView, true);
     }
@@ -356,11 +377,79 @@ void PlaceholderAds::OnRewardedClose() {
     Finish(false);
 }
 
-void PlaceholderAds::ShowCountdown(Text* text, const char* prefix, int number) {
+void PlaceholderAds::ShowCountdown(Text* text, std::string_view key, int number) {
     if (!text) return;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%d", prefix, number);
-    text->SetText(buffer);
+    const std::string figure = std::to_string(number);
+    if (key.empty()) {
+        text->SetText(figure);
+        return;
+    }
+    std::string words = Words(key);
+    if (const size_t at = words.find("{0}"); at != std::string::npos)
+        words.replace(at, 3, figure);
+    else
+        words += " " + figure;
+    text->SetText(words);
+}
+
+// --- words ------------------------------------------------------------------------------------
+
+namespace {
+struct EnglishWords {
+    const char* key;
+    const char* words;
+};
+// What the screens say without a language table (and for a key the table lacks).
+constexpr EnglishWords ENGLISH[] = {
+    {"ads_advertisement", "Advertisement"},
+    {"ads_open", "Open"},
+    {"ads_more_games", "More games"},
+    {"ads_close", "Close"},
+    {"ads_reward_in", "Reward in {0}"},
+    {"consent_heading", "Your privacy"},
+    {"consent_body",
+     "We and our partners use data to show ads that suit you. You can change this at any time in the "
+     "privacy settings."},
+    {"consent_settings", "Settings"},
+    {"consent_accept", "Accept"},
+    {"consent_privacy_heading", "Privacy settings"},
+    {"consent_privacy_body",
+     "Personalised ads are chosen from how you use your apps. Without them you still see ads, picked at "
+     "random."},
+    {"consent_personalised_ads", "Personalised ads"},
+};
+}  // namespace
+
+std::string PlaceholderAds::Words(std::string_view key) const {
+    if (textSource) {
+        std::string w = textSource(key);
+        if (!w.empty()) return w;
+    }
+    for (const EnglishWords& e : ENGLISH)
+        if (key == e.key) return e.words;
+    return std::string(key);
+}
+
+Text* PlaceholderAds::Worded(Text* text, const char* key) {
+    if (!text) return nullptr;
+    worded.push_back({Ref<Text>(text), key});
+    text->SetText(Words(key));
+    return text;
+}
+
+void PlaceholderAds::SetTextSource(TextSource source) {
+    textSource = std::move(source);
+    Reword();
+}
+
+void PlaceholderAds::Reword() {
+    for (const WordedText& w : worded)
+        if (Text* t = w.text.Get()) t->SetText(Words(w.key));
+    // The countdowns on screen now.
+    if (showing.active && showing.request.Kind == AdKind::RewardedVideo)
+        ShowCountdown(rewardedCountdown.Get(), "ads_reward_in", showing.shownNumber);
+    else if (showing.active && showing.shownNumber == 0)
+        if (Text* label = interstitialCloseLabel.Get()) label->SetText(Words("ads_close"));
 }
 
 // --- consent ---------------------------------------------------------------------------------
@@ -443,14 +532,14 @@ void PlaceholderAds::Update() {
         if (left <= DEADLINE_SLACK) {
             if (showing.shownNumber != 0) {
                 showing.shownNumber = 0;
-                if (Text* label = interstitialCloseLabel.Get()) label->SetText("Close");
+                if (Text* label = interstitialCloseLabel.Get()) label->SetText(Words("ads_close"));
                 if (Button* b = interstitialClose.Get()) b->SetInteractable(true);
             }
         } else {
             const int number = static_cast<int>(std::ceil(left - DEADLINE_SLACK));
             if (number != showing.shownNumber) {
                 showing.shownNumber = number;
-                ShowCountdown(interstitialCloseLabel.Get(), "", number);
+                ShowCountdown(interstitialCloseLabel.Get(), {}, number);
             }
         }
         return;
@@ -464,7 +553,7 @@ void PlaceholderAds::Update() {
     const int number = static_cast<int>(std::ceil(left - DEADLINE_SLACK));
     if (number != showing.shownNumber) {
         showing.shownNumber = number;
-        ShowCountdown(rewardedCountdown.Get(), "Reward in ", number);
+        ShowCountdown(rewardedCountdown.Get(), "ads_reward_in", number);
     }
 }
 

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -59,6 +61,15 @@ public:
     static void Uninstall(Scene& scene);
     // The placeholder ads of a scene, or null.
     static PlaceholderAds* Of(const Scene& scene);
+
+    // Where the placeholder screens get their words: called with a text key ("ads_close",
+    // "consent_heading", ...), it answers the words of the player's language, or nothing to keep
+    // the English ones. The words change at once; a null source brings the English back.
+    // "ads_reward_in" holds "{0}" where the countdown's seconds go.
+    using TextSource = std::function<std::string(std::string_view key)>;
+    void SetTextSource(TextSource source);
+    // The words of a key as the screens show them now.
+    std::string Words(std::string_view key) const;
 
     // What shows now.
     bool IsInterstitialShown() const;
@@ -112,7 +123,10 @@ private:
     void OnPrivacyClose();
     void Schedule(std::function<void()> call);
     void RunDeferred(bool all);
-    void ShowCountdown(Text* text, const char* prefix, int number);
+    void ShowCountdown(Text* text, std::string_view key, int number);
+    // Records a text of the screens as showing the words of `key`, and writes them.
+    Text* Worded(Text* text, const char* key);
+    void Reword();
     // Ends everything as a player would (`callBack`) or cancels it in the SDK.
     void Release(bool callBack);
 
@@ -124,6 +138,13 @@ private:
     Ref<Slider> rewardedProgress;
     Ref<Toggle> personalisedToggle;
     Ref<Image> offKnob, switchTrack;
+
+    struct WordedText {
+        Ref<Text> text;
+        const char* key;
+    };
+    std::vector<WordedText> worded;
+    TextSource textSource;
 
     Showing showing;
     std::deque<AdRequest> queue;

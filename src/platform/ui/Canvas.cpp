@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -58,9 +60,18 @@ float Canvas::ScaleFactorFor(const Vector2& reference, float match, int width, i
     return std::exp2(logW + (logH - logW) * m);
 }
 
+float Canvas::ExpandScaleFactorFor(const Vector2& reference, int width, int height) {
+    if (reference.x <= 0 || reference.y <= 0 || width <= 0 || height <= 0) return 1.0f;
+    return std::min(static_cast<float>(width) / reference.x, static_cast<float>(height) / reference.y);
+}
+
+float Canvas::ScaleFactorAt(int width, int height) const {
+    if (MatchMode == ScreenMatchMode::Expand) return ExpandScaleFactorFor(ReferenceResolution, width, height);
+    return ScaleFactorFor(ReferenceResolution, MatchWidthOrHeight, width, height);
+}
+
 float Canvas::ScaleFactor() const {
-    const Canvas* root = RootCanvas();
-    return ScaleFactorFor(root->ReferenceResolution, root->MatchWidthOrHeight, Screen::width, Screen::height);
+    return RootCanvas()->ScaleFactorAt(Screen::width, Screen::height);
 }
 
 void Canvas::ForceUpdateCanvases() {
@@ -167,7 +178,7 @@ void LayoutPass::Run(Canvas* root) {
     ++depth;
     if (root->IsRootCanvas()) {
         const int w = Screen::width, h = Screen::height;
-        const float s = Canvas::ScaleFactorFor(root->ReferenceResolution, root->MatchWidthOrHeight, w, h);
+        const float s = root->ScaleFactorAt(w, h);
         Transform* t = root->GetTransform();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
         rt->sizeDelta = {static_cast<float>(w) / s, static_cast<float>(h) / s};

@@ -24,6 +24,11 @@ public:
 
     // Scene settings.
     Vector2 ReferenceResolution{1080.0f, 1920.0f};
+    // How the reference is fitted to the screen: by MatchWidthOrHeight, or (Expand) at the
+    // smaller of the two ratios, so the whole reference rectangle stays on any screen shape and
+    // the canvas only grows past it along the longer side (a landscape window, a tall phone).
+    enum class ScreenMatchMode : int32_t { MatchWidthOrHeight = 0, Expand = 1 };
+    ScreenMatchMode MatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0 follows the width, 1 the height.
     float MatchWidthOrHeight = 0.5f;
     int SortingOrder = 0;
@@ -41,6 +46,9 @@ public:
 
     // Canvas units to screen pixels for a screen of the given size.
     static float ScaleFactorFor(const Vector2& reference, float match, int width, int height);
+    static float ExpandScaleFactorFor(const Vector2& reference, int width, int height);
+    // This root canvas's own fitting at a screen size.
+    float ScaleFactorAt(int width, int height) const;
     float ScaleFactor() const;
 
     // Runs the layout of every canvas of the scene that asked for it (before a raycast or a

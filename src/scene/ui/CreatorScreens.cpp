@@ -41,7 +41,8 @@ namespace {
 constexpr Color PAGE{0.08f, 0.09f, 0.12f, 0.97f};
 constexpr Color TAB_OFF{0.25f, 0.27f, 0.33f, 1.0f};
 constexpr float AREA_HEIGHT = 920.0f;
-constexpr float BANNER_HEIGHT = 160.0f;
+// Above the screens' area, which already ends over the banner strip.
+constexpr float BANNER_GAP = 10.0f;
 
 template <typename T>
 T* PanelObject(engine::UIFactory& ui, const char* name, Transform* parent, const UIPlace& place) {
@@ -85,9 +86,8 @@ UIPlace Cell(int column, int columns, float y, float height = 240.0f) {
 
 void BuildCreatorScreens(ScreenContext& ctx) {
     engine::UIFactory& ui = ctx.ui;
-    // Above the banner's strip at the bottom, and drawn over the game's own screens.
-    UIPlace area =
-        UIPlace::At({0.5f, 0.0f}, {1080.0f, AREA_HEIGHT}, {0.0f, BANNER_HEIGHT + AREA_HEIGHT * 0.5f});
+    // At the bottom of the screens' area (over the banner's strip), drawn over the game's own screens.
+    UIPlace area = UIPlace::At({0.5f, 0.0f}, {1080.0f, AREA_HEIGHT}, {0.0f, BANNER_GAP + AREA_HEIGHT * 0.5f});
     auto* creator = PanelObject<CreatorPanel>(ui, "Creator Panel", ctx.canvas, area);
     auto* canvas = creator->GetGameObject()->AddComponent<engine::Canvas>();
     canvas->OverrideSorting = true;

@@ -139,6 +139,18 @@ engine::Image* TimerBar(ScreenContext& ctx, Transform* parent, const UIPlace& pl
 // A play mark on a small badge: the offer is paid for by a video.
 void VideoBadge(ScreenContext& ctx, Transform* parent, const UIPlace& place) {
     engine::Image* badge = ctx.ui.MakeImage("Video Badge", parent, place, style::TEXT_DARK, "UI/Rounded");
+    // A badge at the button's left end: the label keeps clear of it on both sides (so it stays
+    // centred) and shrinks to fit what is left.
+    if (place.anchorMin.x == 0.0f)
+        if (engine::Text* label =
+                engine::UIFactory::LabelOf(parent->GetGameObject()->GetComponent<engine::Button>())) {
+            const float inset = place.position.x + place.size.x * 0.5f + 8.0f;
+            engine::RectTransform* rt = engine::RectTransform::Get(label->GetGameObject());
+            rt->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+            rt->SetSizeDelta({-2.0f * inset, 0.0f});
+            rt->SetAnchoredPosition({0.0f, 0.0f});
+            FitWidth(label);
+        }
     ctx.ui.MakeText("Play Mark", badge->GetTransform(), UIPlace::Fill(), "\xE2\x96\xB6", place.size.y * 0.55f,
                     style::TEXT);
 }
@@ -161,6 +173,7 @@ RunTexts RunCard(ScreenContext& ctx, Transform* parent, float top) {
     FitWidth(t.level);
     t.completed = Caption(ctx, "Completed Text", parent, line(100, {960, 80}), "0% COMPLETED",
                           style::BODY_SIZE, style::ACCENT);
+    FitWidth(t.completed);
     t.score = Caption(ctx, "Score Text", parent, line(250, {960, 190}), "0", style::TITLE_SIZE * 1.4f);
     t.best = Caption(ctx, "Best Score Text", parent, line(390, {960, 80}), "Best: 0", style::BODY_SIZE);
     return t;
@@ -313,8 +326,9 @@ void BuildNewLevelPassedScreens(ScreenContext& ctx) {
     Backdrop(ctx, info->GetTransform());
     info->LevelText = Caption(ctx, "Level Text", info->GetTransform(), AtHeight(0.79f, {1000, 120}),
                               "Level: 1", style::HEADING_SIZE);
-    info->CompletedText = Caption(ctx, "Completed Text", info->GetTransform(), AtHeight(0.715f, {1000, 150}),
+    info->CompletedText = Caption(ctx, "Completed Text", info->GetTransform(), AtHeight(0.715f, {1000, 170}),
                                   "COMPLETED!", style::TITLE_SIZE, style::ACCENT);
+    FitWidth(info->CompletedText);
 
     DiamondsPanel* diamonds = MakePanel<DiamondsPanel>(ctx, "Diamonds Panel");
     ctx.o.diamondsPanel = diamonds;

@@ -2,9 +2,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/host/Language.h"
+#include "platform/sdk/PlaceholderAds.h"
 #include "platform/ui/Font.h"
 #include "scene/AssetPaths.h"
 #include "scene/ui/Screens.h"
@@ -103,7 +107,66 @@ const std::shared_ptr<engine::Font>& NewInterfaceFont() {
     return font;
 }
 
+// The bold face of the wide-coverage collection (the face a language reads best in), with the
+// bold Latin face behind it; read once per face, as the regular ones are.
+std::shared_ptr<engine::Font> UniversalBoldFont(engine::SystemLanguage language) {
+    static std::map<int, std::shared_ptr<engine::Font>> fonts;
+    const std::string wideBold = WideCoverageBoldPath();
+    if (wideBold.empty()) return UniversalFont(language);
+    const int face = WideCoverageFace(language);
+    if (auto it = fonts.find(face); it != fonts.end()) return it->second;
+    std::shared_ptr<engine::Font> f = engine::Font::Load(wideBold, face);
+    if (f)
+        if (const std::string latin = DejaVuFace("DejaVuSans-Bold.ttf"); !latin.empty())
+            f->AddFallback(latin);
+    fonts.emplace(face, f);
+    return f;
+}
+
+// The placeholder ads' screens (consent, privacy, the ads themselves) speak the player's
+// language too: once the table is loaded, they take their "ads_" and "consent_" words from it.
+class AdsWordsBehaviour : public engine::Behaviour {
+public:
+    void Awake() override {
+        if (LocalizationManager* loc = LocalizationManager::Instance()) {
+            manager = loc;
+            loc->OnLoadLanguage.Add<&AdsWordsBehaviour::Hand>(this);
+        }
+    }
+    // The ads are installed once the scene is built, before its first frame.
+    void Start() override {
+        if (const LocalizationManager* loc = manager.Get(); loc && loc->LanguageIsLoad) Hand();
+    }
+    void OnDestroy() override {
+        if (LocalizationManager* loc = manager.Get())
+            loc->OnLoadLanguage.Remove<&AdsWordsBehaviour::Hand>(this);
+        manager.Reset();
+    }
+
+private:
+    void Hand() {
+        engine::PlaceholderAds* ads = engine::PlaceholderAds::Of(*GetGameObject()->GetScene());
+        if (!ads) return;
+        engine::Ref<LocalizationManager> source = manager;
+        ads->SetTextSource([source](std::string_view key) {
+            const LocalizationManager* loc = source.Get();
+            return loc ? loc->GetText(std::string(key)) : std::string();
+        });
+    }
+    engine::Ref<LocalizationManager> manager;
+};
+
 }  // namespace
+
+std::shared_ptr<engine::Font> InPlayFont(const LocalizationManager* manager) {
+    const engine::SystemLanguage language = engine::Language::Current();
+    std::error_code ec;
+    // Languages drawn in the wide-coverage family take its bold face; English the bold Latin one.
+    if (manager && language != engine::SystemLanguage::English && !engine::Font::WideCoveragePath().empty() &&
+        std::filesystem::is_regular_file(manager->TablePath(language), ec))
+        if (std::shared_ptr<engine::Font> f = UniversalBoldFont(language)) return f;
+    return NewInterfaceFont();
+}
 
 void BuildLocalization(ScreenContext& ctx) {
     engine::GameObject* go = ctx.scene.CreateGameObject("Localization Manager");
@@ -118,6 +181,7 @@ void BuildLocalization(ScreenContext& ctx) {
         std::filesystem::is_regular_file(manager->TablePath(language), ec))
         manager->NewUniversalFont = UniversalFont(language);
     ctx.o.localization = manager;
+    go->AddComponent<AdsWordsBehaviour>();
 }
 
 }  // namespace vornak::scene

@@ -23,6 +23,7 @@
 #include "ui/FillProgressSlider.h"
 #include "ui/GamePanel.h"
 #include "ui/LevelProgressPanel.h"
+#include "ui/LocalizationManager.h"
 #include "ui/LocalizationTextSetterBehaviour.h"
 #include "ui/PerfectNotReadyPanel.h"
 #include "ui/PerfectPanel.h"
@@ -50,13 +51,17 @@ using engine::Vector2;
 constexpr float BAR_Y = -170.0f;
 constexpr Vector2 BAR_SIZE{600.0f, 44.0f};
 constexpr float LEVEL_DISC = 124.0f;
-constexpr float SCORE_Y = -290.0f;
-constexpr float BEST_Y = -378.0f;
+// The score and best score stand close under the bar: the ball's bounce tops out just below
+// them, and must not go behind them.
+constexpr float SCORE_Y = -255.0f;
+constexpr float SCORE_SIZE = 104.0f;
+constexpr float BEST_Y = -330.0f;
 constexpr float BEST_SIZE = 52.0f;
-// The fever meter and its button, from the bottom (above the ads' banner strip).
-constexpr float METER_Y = 330.0f;
+// The fever meter and its button, from the bottom of the screens' area (which ends above the
+// ads' banner strip).
+constexpr float METER_Y = 180.0f;
 constexpr Vector2 METER_SIZE{560.0f, 36.0f};
-constexpr float FEVER_BUTTON_Y = 590.0f;
+constexpr float FEVER_BUTTON_Y = 440.0f;
 constexpr Vector2 FEVER_BUTTON_SIZE{230.0f, 230.0f};
 // The small panel's column on the right edge, under the level bar.
 constexpr float SIDE_BUTTON = 120.0f;
@@ -140,7 +145,7 @@ engine::Prefab PopUpTemplate(std::string name, float anchorY, float fontSize, Co
                 engine::UIFactory ui(scene);
                 Text* t = ui.MakeText(name, parent, UIPlace::At({0.5f, anchorY}, {900.0f, fontSize * 1.6f}),
                                       "+1", fontSize, color);
-                Outlined(t, 0.3f);
+                InPlayLettering(t, LocalizationManager::Instance());
                 t->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
                 TextPopUp* popUp = t->GetGameObject()->AddComponent<TextPopUp>();
                 popUp->textField = t;
@@ -157,8 +162,9 @@ Text* LevelDisc(engine::UIFactory& ui, std::string_view name, Transform* parent,
     Image* disc = ui.MakeImage(name, parent, UIPlace::At({x, 0.5f}, {LEVEL_DISC, LEVEL_DISC}), style::ACCENT,
                                "UI/Circle");
     PaintWithSkin(disc, role);
-    return Outlined(
-        ui.MakeText("Number", disc->GetTransform(), UIPlace::Fill(), number, style::BODY_SIZE, style::TEXT));
+    return InPlayLettering(
+        ui.MakeText("Number", disc->GetTransform(), UIPlace::Fill(), number, style::BODY_SIZE, style::TEXT),
+        LocalizationManager::Instance());
 }
 
 void BuildLevelProgress(ScreenContext& ctx) {
@@ -194,12 +200,16 @@ void BuildScore(ScreenContext& ctx) {
     ctx.o.scorePanel = panel;
     // Pop-ups first, so the counters draw over them.
     panel->Content = ui.Rect("Content", panel->GetTransform(), UIPlace::Fill())->GetTransform();
-    panel->ScoreText = Outlined(ui.MakeText("Score Text", panel->GetTransform(),
-                                            UIPlace::At({0.5f, 1.0f}, {900.0f, 150.0f}, {0.0f, SCORE_Y}), "0",
-                                            style::TITLE_SIZE, style::TEXT));
-    panel->BestScoreText = Outlined(ui.MakeText("Best Score Text", panel->GetTransform(),
-                                                UIPlace::At({0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, BEST_Y}),
-                                                "Best: 0", BEST_SIZE, style::TEXT));
+    panel->ScoreText =
+        InPlayLettering(ui.MakeText("Score Text", panel->GetTransform(),
+                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 130.0f}, {0.0f, SCORE_Y}), "0",
+                                    SCORE_SIZE, style::TEXT),
+                        ctx.o.localization);
+    panel->BestScoreText =
+        InPlayLettering(ui.MakeText("Best Score Text", panel->GetTransform(),
+                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, BEST_Y}), "Best: 0",
+                                    BEST_SIZE, style::TEXT),
+                        ctx.o.localization);
     panel->TextFieldBest = "best";
     panel->TextFieldPerfect = "perfect";
     panel->ScorePopupTextPrefab =
@@ -256,10 +266,12 @@ void BuildFever(ScreenContext& ctx) {
     panel->FillImageActivateable = fill;
     panel->ActivateablePerfect->SetActive(false);
 
-    Text* caption = Outlined(Localised(
-        ui.MakeText("Perfect Text", p, UIPlace::At({0.5f, 0.0f}, {600.0f, 80.0f}, {0.0f, METER_Y + 62.0f}),
-                    "FEVER!", style::BODY_SIZE, style::TEXT),
-        "fever"));
+    Text* caption = InPlayLettering(
+        Localised(ui.MakeText("Perfect Text", p,
+                              UIPlace::At({0.5f, 0.0f}, {600.0f, 80.0f}, {0.0f, METER_Y + 62.0f}), "FEVER!",
+                              style::BODY_SIZE, style::TEXT),
+                  "fever"),
+        ctx.o.localization);
     // The meter fills towards fever, and says so; "PERFECT!" is the pop-up when it starts.
     panel->PerfectText = caption;
     // The meter has no separate hit counter on screen; the caption stands for it.
@@ -271,7 +283,7 @@ void BuildFever(ScreenContext& ctx) {
         FeverStyle(style::ACCENT), [panelRef] {
             if (PerfectPanel* x = panelRef.Get()) x->OnFeverOnStartClick();
         }));
-    Localised(engine::UIFactory::LabelOf(onStart), "fever");
+    InPlayLettering(Localised(engine::UIFactory::LabelOf(onStart), "fever"), ctx.o.localization);
     panel->FeverOnStart = onStart->GetGameObject();
     panel->FeverOnStart->SetActive(false);
 
@@ -285,7 +297,7 @@ void BuildFever(ScreenContext& ctx) {
                               FeverStyle(style::ACCENT), [panelRef] {
                                   if (PerfectPanel* x = panelRef.Get()) x->ActivatePerfect();
                               }));
-    Localised(engine::UIFactory::LabelOf(button), "fever");
+    InPlayLettering(Localised(engine::UIFactory::LabelOf(button), "fever"), ctx.o.localization);
     Image* halo =
         ui.MakeImage("Halo", button->GetTransform(), UIPlace::Fill(-18.0f), style::ACCENT, "UI/Ring");
     halo->GetTransform()->SetAsFirstSibling();
@@ -298,9 +310,11 @@ void BuildFever(ScreenContext& ctx) {
                                 UIPlace::At({0.5f, 0.0f}, FEVER_BUTTON_SIZE * 0.8f, {0.0f, FEVER_BUTTON_Y}),
                                 style::ACCENT, "UI/Ring");
     PaintWithSkin(badge, SkinColorType::Perfect);
-    Text* badgeText = Outlined(Localised(ui.MakeText("Fever Text", badge->GetTransform(), UIPlace::Fill(),
-                                                     "FEVER!", style::BODY_SIZE, style::TEXT),
-                                         "fever"));
+    Text* badgeText =
+        InPlayLettering(Localised(ui.MakeText("Fever Text", badge->GetTransform(), UIPlace::Fill(), "FEVER!",
+                                              style::BODY_SIZE, style::TEXT),
+                                  "fever"),
+                        ctx.o.localization);
     badgeText->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
 
     FeverCompanionsBehaviour* companions = panel->GetGameObject()->AddComponent<FeverCompanionsBehaviour>();

@@ -233,7 +233,7 @@ void BuildSpreePanel(ScreenContext& ctx) {
                                  std::to_string(3 * (i + 1)), style::SMALL_SIZE, style::TEXT_DARK);
         need->SetText(std::to_string(3 * (i + 1)) + " \u2605");
         box->CheckMark = CheckMark(
-            ui, b, UIPlace{{1.0f, 1.0f}, {1.0f, 1.0f}, {90.0f, 90.0f}, {20.0f, 20.0f}, {0.5f, 0.5f}});
+            ui, b, UIPlace{{1.0f, 1.0f}, {1.0f, 1.0f}, {90.0f, 90.0f}, {-18.0f, -8.0f}, {0.5f, 0.5f}});
         box->Lock =
             Padlock(ui, b, UIPlace{{1.0f, 1.0f}, {1.0f, 1.0f}, {64.0f, 84.0f}, {12.0f, 30.0f}, {0.5f, 0.5f}});
         box->DisableUpgrade();
@@ -282,9 +282,10 @@ void DressSpreeButton(engine::UIFactory& ui, engine::GameObject* button) {
     b->LevelOne = made[0];
     b->LevelTwo = made[1];
     b->LevelThree = made[2];
+    // Above the glow and the tier badge.
     b->TimeLeftText = Outlined(
         ui.MakeText("Time Left Text", t,
-                    UIPlace{{0.5f, 1.0f}, {0.5f, 1.0f}, {300.0f, 56.0f}, {0.0f, 36.0f}, {0.5f, 0.5f}},
+                    UIPlace{{0.5f, 1.0f}, {0.5f, 1.0f}, {300.0f, 56.0f}, {0.0f, 72.0f}, {0.5f, 0.5f}},
                     "00:00:00", 40.0f, style::TEXT));
 }
 

@@ -4,7 +4,11 @@
 // and wires their scene references and buttons; GameScene calls them in drawing order, so the
 // later ones lie on top.
 
+#include <memory>
+
 #include "platform/core/Scene.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 #include "scene/GameScene.h"
 
@@ -25,6 +29,11 @@ struct ScreenContext {
 
 // The language table and the fonts: first, so every text setter finds the manager.
 void BuildLocalization(ScreenContext& ctx);
+// The bold face the texts over the play field are drawn in, for the player's language.
+std::shared_ptr<engine::Font> InPlayFont(const LocalizationManager* manager);
+// Gives a text over the play field the bold face (kept when its language table loads and
+// would hand it the regular one) and a dark outline wide enough to read over a white pole.
+engine::Text* InPlayLettering(engine::Text* text, const LocalizationManager* manager);
 // In play: the score counters and pop-ups, the level progress bar, the fever meter and its
 // button, the small sound/leaderboard panel and the game panel.
 void BuildPlayScreens(ScreenContext& ctx);
@@ -41,6 +50,9 @@ void BuildEndScreens(ScreenContext& ctx);
 // The shop, its info panel and the forced shop offer; the start screen's shop buttons and
 // crystal counter. After the end screens, so the offer lies over the level-passed screens.
 void BuildShopScreens(ScreenContext& ctx);
+// The upper corners' controls, which step aside while a dialog dims the game (after every
+// screen that has such a dialog).
+void BuildCornerControls(ScreenContext& ctx);
 // Diagnostics drawn over everything (the frame-rate readout).
 void BuildDevScreens(ScreenContext& ctx);
 // The experiments panel and the cohort menu, and the start screen's button to them (developer

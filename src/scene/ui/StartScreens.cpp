@@ -9,9 +9,11 @@
 // panel decides which of each pair shows.
 
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
+#include "experiments/AdsManager.h"
 #include "experiments/LeaderboardManager.h"
 #include "experiments/privacyButton.h"
 #include "platform/core/GameObject.h"
@@ -109,6 +111,43 @@ private:
     std::string line;
 };
 
+// The cross-promotion card is an overlay of the ads, drawn over every screen of the game. The
+// dialogs that open over the start screen (settings, menu) put it away while they are up, and
+// bring it back when they close over a start screen still showing, as the shop does.
+class CrossPromoCoverBehaviour : public engine::Behaviour {
+public:
+    Ref<StartPanel> Start;
+    std::vector<Ref<engine::Panel>> Covers;
+
+    void OnEnable() override {
+        for (const Ref<engine::Panel>& ref : Covers)
+            if (engine::Panel* p = ref.Get()) {
+                p->OnPanelOpen.Add<&CrossPromoCoverBehaviour::OnCoverOpen>(this);
+                p->OnPanelClose.Add<&CrossPromoCoverBehaviour::OnCoverClose>(this);
+            }
+    }
+    void OnDisable() override {
+        for (const Ref<engine::Panel>& ref : Covers)
+            if (engine::Panel* p = ref.Get()) {
+                p->OnPanelOpen.Remove<&CrossPromoCoverBehaviour::OnCoverOpen>(this);
+                p->OnPanelClose.Remove<&CrossPromoCoverBehaviour::OnCoverClose>(this);
+            }
+    }
+
+private:
+    void OnCoverOpen() {
+        if (AdsManager* ads = AdsManager::Instance()) ads->HideCrossPromo();
+    }
+    void OnCoverClose() {
+        for (const Ref<engine::Panel>& ref : Covers)
+            if (const engine::Panel* p = ref.Get(); p && p->IsOpened()) return;
+        StartPanel* start = Start.Get();
+        if (!start || !start->IsOpenOrOpening()) return;
+        if (start->Map && start->Map->ActiveSelf()) return;
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowCrossPromo();
+    }
+};
+
 // A text that takes the localised words of `key`.
 Text* LocalText(engine::UIFactory& ui, std::string_view name, Transform* parent, const UIPlace& place,
                 std::string_view key, std::string_view english, float size, const Color& color,
@@ -161,10 +200,13 @@ engine::Button* RoundButton(engine::UIFactory& ui, std::string_view name, Transf
                             std::string_view english, const engine::UIButtonStyle& look,
                             std::function<void()> onClick) {
     engine::Button* b = ui.MakeButton(name, parent, place, symbol, look, std::move(onClick));
+    // The caption keeps to the button's share of the row and shrinks to fit it, below the glow
+    // a spree button may wear.
     if (!key.empty())
         Outlined(LocalText(ui, "Caption", b->GetTransform(),
-                           UIPlace{{0.5f, 0.0f}, {0.5f, 0.0f}, {300.0f, 64.0f}, {0.0f, -40.0f}, {0.5f, 0.5f}},
-                           key, english, style::SMALL_SIZE, style::TEXT));
+                           UIPlace{{0.5f, 0.0f}, {0.5f, 0.0f}, {224.0f, 64.0f}, {0.0f, -66.0f}, {0.5f, 0.5f}},
+                           key, english, style::SMALL_SIZE, style::TEXT))
+            ->SetBestFit(true, 24.0f, style::SMALL_SIZE);
     return b;
 }
 
@@ -283,11 +325,11 @@ void BuildStartScreens(ScreenContext& ctx) {
     start->LevelCompleteText = completed;
 
     // The hint of both layouts.
-    Outlined(LocalText(ui, "Hold Hint", c, UIPlace::At({0.5f, 0.51f}, {1000.0f, 110.0f}), "hold_to_smash",
+    Outlined(LocalText(ui, "Hold Hint", c, UIPlace::At({0.5f, 0.53f}, {1000.0f, 110.0f}), "hold_to_smash",
                        "HOLD TO SMASH", style::HEADING_SIZE * 0.8f, text));
 
-    // Score counters: beside the score panel's own (which are the classic ones when it has
-    // them), so they count during a run as well.
+    // Score counters (under the bar, clear of the ball's highest bounce): beside the score panel's own (which
+    // are the classic ones when it has them), so they count during a run as well.
     Transform* scoreParent = InterfaceParent(o.scorePanel, c);
     Text* score = o.scorePanel ? o.scorePanel->ScoreText.Get() : nullptr;
     Text* best = o.scorePanel ? o.scorePanel->BestScoreText.Get() : nullptr;
@@ -301,12 +343,16 @@ void BuildStartScreens(ScreenContext& ctx) {
                                     style::SMALL_SIZE, text));
     start->ScoreText = score;
     start->BestScoreText = best;
-    start->NewScoreText = Outlined(ui.MakeText("New Score Text", scoreParent,
-                                               UIPlace::At({0.5f, 1.0f}, {900.0f, 180.0f}, {0.0f, -330.0f}),
-                                               "0", style::TITLE_SIZE * 1.2f, accent));
-    start->NewBestScoreText = Outlined(ui.MakeText(
-        "New Best Score Text", scoreParent, UIPlace::At({0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, -440.0f}),
-        "Best: 0", style::BODY_SIZE * 0.8f, text));
+    start->NewScoreText =
+        InPlayLettering(ui.MakeText("New Score Text", scoreParent,
+                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 150.0f}, {0.0f, -262.0f}), "0",
+                                    style::TITLE_SIZE, accent),
+                        o.localization);
+    start->NewBestScoreText =
+        InPlayLettering(ui.MakeText("New Best Score Text", scoreParent,
+                                    UIPlace::At({0.5f, 1.0f}, {900.0f, 70.0f}, {0.0f, -332.0f}), "Best: 0",
+                                    style::SMALL_SIZE, text),
+                        o.localization);
 
     // Progress bars: with the level progress panel, whose continuous bar the start panel
     // hands to one of them.
@@ -501,6 +547,10 @@ void BuildStartScreens(ScreenContext& ctx) {
                           p->OnStartGameClick();
                       });
     Localise(play, "play");
+
+    auto* cover = scene.CreateGameObject("Cross Promotion Cover")->AddComponent<CrossPromoCoverBehaviour>();
+    cover->Start = start;
+    cover->Covers = {Ref<engine::Panel>(settings), Ref<engine::Panel>(menu)};
 }
 
 }  // namespace vornak::scene
