@@ -332,17 +332,33 @@ bool ColourReport::Write(const std::string& path, std::string& error) const {
     return true;
 }
 
+std::map<std::string, ColourReport::Separation> ColourReport::SeparationBySkin() const {
+    std::map<std::string, Separation> bySkin;
+    for (const Picture& p : pictures) {
+        if (p.measure.goodPixels < 200 || p.measure.obstaclePixels < 200) continue;
+        Separation& s = bySkin[p.skin];
+        for (int v = 0; v < 4; ++v) {
+            const Color a = SimulateVision(p.measure.obstacleColour, VISIONS[v]);
+            const Color b = SimulateVision(p.measure.goodColour, VISIONS[v]);
+            s.contrast[v] += ContrastRatio(a, b);
+            s.difference[v] += DeltaE(a, b);
+        }
+        ++s.pictures;
+    }
+    for (auto& [skin, s] : bySkin)
+        for (int v = 0; v < 4; ++v) {
+            s.contrast[v] /= static_cast<float>(s.pictures);
+            s.difference[v] /= static_cast<float>(s.pictures);
+        }
+    return bySkin;
+}
+
 std::string ColourReport::Summary() const {
     std::ostringstream s;
     int judged = 0, below = 0;
     float worst = 100.0f;
     long worstFrame = 0, white = 0;
     std::string worstSkin;
-    struct Sums {
-        double contrast[4] = {0, 0, 0, 0}, delta[4] = {0, 0, 0, 0};
-        int n = 0;
-    };
-    std::map<std::string, Sums> perSkin;
     for (const Picture& p : pictures) {
         white += p.measure.whiteLitPixels;
         for (const RingContrast& r : p.measure.rings) {
@@ -355,15 +371,6 @@ std::string ColourReport::Summary() const {
                 worstSkin = p.skin;
             }
         }
-        if (p.measure.goodPixels < 200 || p.measure.obstaclePixels < 200) continue;
-        Sums& sums = perSkin[p.skin];
-        for (int v = 0; v < 4; ++v) {
-            const Color a = SimulateVision(p.measure.obstacleColour, VISIONS[v]);
-            const Color b = SimulateVision(p.measure.goodColour, VISIONS[v]);
-            sums.contrast[v] += ContrastRatio(a, b);
-            sums.delta[v] += DeltaE(a, b);
-        }
-        ++sums.n;
     }
     char line[256];
     std::snprintf(
@@ -372,11 +379,11 @@ std::string ColourReport::Summary() const {
         "%ld), %ld pure-white lit pixel(s)\n",
         pictures.size(), judged, below, judged ? worst : 0.0f, worstSkin.c_str(), worstFrame, white);
     s << line;
-    for (const auto& [skin, sums] : perSkin) {
+    for (const auto& [skin, sep] : SeparationBySkin()) {
         s << "colour: " << skin << " obstacle against good parts (contrast, difference):";
         for (int v = 0; v < 4; ++v) {
-            std::snprintf(line, sizeof line, " %s %.2f %.1f", VisionName(VISIONS[v]),
-                          sums.contrast[v] / sums.n, sums.delta[v] / sums.n);
+            std::snprintf(line, sizeof line, " %s %.2f %.1f", VisionName(VISIONS[v]), sep.contrast[v],
+                          sep.difference[v]);
             s << line;
         }
         s << "\n";

@@ -6,6 +6,7 @@
 // deficiencies too. The frame is drawn again for the main camera (no interface), then once more
 // with every mesh in a flat colour that says which ring and which kind of part it is.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,15 @@ public:
     // A few lines for a person: the worst ring, rings below 3:1, white pixels, per skin and vision
     // the mean obstacle-against-good contrast and difference.
     std::string Summary() const;
+
+    // Per skin, for each of VISIONS: the obstacle-against-good contrast and colour difference,
+    // averaged over the pictures that show enough of both.
+    struct Separation {
+        float contrast[4] = {0, 0, 0, 0};
+        float difference[4] = {0, 0, 0, 0};
+        int pictures = 0;
+    };
+    std::map<std::string, Separation> SeparationBySkin() const;
 
     struct Picture {
         long frame = 0;

@@ -81,7 +81,6 @@ ShotResult RunShots(const ShotSettings& s) {
         // The first session starts at the end of the first frame, in the level set here.
         if (s.startLevel > 0 && LevelManager::Instance()) LevelManager::Instance()->GoToLevel(s.startLevel);
         if (s.onBuilt) s.onBuilt(scene, objects);
-        ColourReport colour;
 
         ShotTrace trace;
         if (!s.tracePath.empty() && !trace.Open(s.tracePath, result.error)) return result;
@@ -109,7 +108,8 @@ ShotResult RunShots(const ShotSettings& s) {
                 ColourMeasure m;
                 const SkinsManager* skins = SkinsManager::Instance();
                 if (MeasureColour(scene, w, h, m))
-                    colour.Add(frame, skins && skins->ActiveSkin() ? skins->ActiveSkin()->Name : "", m);
+                    result.colour.Add(frame, skins && skins->ActiveSkin() ? skins->ActiveSkin()->Name : "",
+                                      m);
             }
         };
         result.frames = loop.Run(loopOptions);
@@ -120,8 +120,8 @@ ShotResult RunShots(const ShotSettings& s) {
         trace.Close(result.error);
         if (!s.colourPath.empty()) {
             std::string error;
-            if (!colour.Write(s.colourPath, error)) result.error = error;
-            result.colourSummary = colour.Summary();
+            if (!result.colour.Write(s.colourPath, error)) result.error = error;
+            result.colourSummary = result.colour.Summary();
         }
         if (!s.audioPath.empty()) {
             engine::AudioCapture::End();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ColourCheck.h"
+
 namespace vornak::engine {
 class Scene;
 class SdlHost;
@@ -50,7 +52,8 @@ struct ShotResult {
     std::string error;
     long frames = 0;
     std::vector<std::string> files;
-    // With a colour report: its summary for a person.
+    // With a colour report: what it measured, and its summary for a person.
+    ColourReport colour;
     std::string colourSummary;
 };
 
