@@ -67,7 +67,7 @@ float Bubbles(float x, float y) {
         const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
         const float inside = 1.0f - Smooth(r - 0.004f, r + 0.002f, d);
         const float rim = inside * Smooth(r - 0.012f, r - 0.003f, d);
-        v = std::max(v, 0.915f + 0.045f * inside + 0.04f * rim);
+        v = std::max(v, 0.915f + 0.05f * inside + 0.02f * rim);
     }
     return std::min(v, 1.0f);
 }
@@ -100,7 +100,7 @@ float Stars(float x, float y) {
             if (Unit(h) > 0.3f) continue;
             const float sx = (static_cast<float>(gx) + Unit(Hash(h + 1))) / (2.0f * CELLS_X);
             const float sy = (static_cast<float>(gy) + Unit(Hash(h + 2))) / CELLS_Y;
-            const float size = 0.0015f + 0.0035f * Unit(Hash(h + 3));
+            const float size = 0.0025f + 0.004f * Unit(Hash(h + 3));
             const float d = std::sqrt((x - sx) * (x - sx) + (y - sy) * (y - sy));
             v = std::max(v, 0.9f + 0.1f * (1.0f - Smooth(0.0f, size, d)));
         }
