@@ -90,7 +90,7 @@ float Lattice(float x, float y) {
 // Stars: small soft points of full light on a dimmer sky, for the darker palettes.
 float Stars(float x, float y) {
     constexpr int CELLS_X = 24, CELLS_Y = 48;
-    float v = 0.9f;
+    float v = 0.94f;
     const int cx = static_cast<int>(x * 2.0f * CELLS_X), cy = static_cast<int>(y * CELLS_Y);
     for (int oy = -1; oy <= 1; ++oy)
         for (int ox = -1; ox <= 1; ++ox) {
@@ -102,7 +102,7 @@ float Stars(float x, float y) {
             const float sy = (static_cast<float>(gy) + Unit(Hash(h + 2))) / CELLS_Y;
             const float size = 0.0025f + 0.004f * Unit(Hash(h + 3));
             const float d = std::sqrt((x - sx) * (x - sx) + (y - sy) * (y - sy));
-            v = std::max(v, 0.9f + 0.1f * (1.0f - Smooth(0.0f, size, d)));
+            v = std::max(v, 0.94f + 0.06f * (1.0f - Smooth(0.0f, size, d)));
         }
     return v;
 }

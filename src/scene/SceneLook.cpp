@@ -108,6 +108,8 @@ engine::SpriteRenderer* BuildSpriteBackground(Scene& scene, Transform* camera) {
         // and the gradient background behind is not shaded under it.
         m->SetRenderQueue(engine::RenderQueue::ALPHA_TEST);
         m->ZWrite = true;
+        // Shown only while it is opaque (BackgroundPictureBehaviour): nothing to blend with.
+        m->Blend = engine::BlendMode::Opaque;
         // The pictures only shade the sky down from white; lifted by this much they are as light
         // as the plain gradient on the whole, so the glass over them (and the obstacles against
         // it) keep the contrast they have without a picture.
