@@ -14,6 +14,7 @@
 #property _GlassOpacity float 0.35
 #property _GlassEdge float 0.85
 #property _GlassGloss float 0.7
+#property _PartEdge float 0
 #prepass on
 
 #vertex
@@ -44,6 +45,7 @@ uniform float _RimStrength;
 uniform float _GlassOpacity;
 uniform float _GlassEdge;
 uniform float _GlassGloss;
+uniform float _PartEdge;
 out vec4 o_Color;
 
 // Small whole powers as products: the software rasteriser turns pow() into a logarithm and an
@@ -78,6 +80,32 @@ vec3 ToneMap(vec3 c) {
     return c * (bent / m);
 }
 
+// The outline band of a face: faces carry it in their texture coordinates (0..1 across every
+// face of a ring part); the band is kept about two pixels wide at any distance, solid for the
+// first of them so that a far ring's outline does not thin out to a grey seam.
+float EdgeBand() {
+    vec2 border = min(v_Uv, 1.0 - v_Uv);
+    vec2 pixel = max(fwidth(v_Uv), vec2(1e-4));
+    vec2 band = 1.0 - smoothstep(pixel * 1.2, pixel * 2.2, border);
+    return max(band.x, band.y);
+}
+
+// The outline is what separates a part from the background beside it, so it goes the other way
+// from the background: dark over light skies, light over dark ones. The fog colour is the
+// background's middle.
+vec3 EdgeColor(vec3 body) {
+    float sky = dot(u_FogColor.rgb, vec3(0.299, 0.587, 0.114));
+    vec3 light = mix(body, vec3(1.0), 0.8);
+    return mix(light, body * 0.3, smoothstep(0.42, 0.52, sky));
+}
+
+// Fog fades far rings into the sky; their outlines fade only a third as much, so a ring low on
+// the screen still reads as a ring.
+const float EDGE_FOG = 0.35;
+vec3 FogPart(vec3 color, float viewDistance, float edge) {
+    return mix(ApplyFog(color, viewDistance), ApplyFog(color, viewDistance * EDGE_FOG), edge);
+}
+
 void main() {
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
@@ -88,27 +116,26 @@ void main() {
     float facing = max(dot(n, toCamera), 0.0);
     float viewDistance = length(v_WorldPos - u_CameraPosition);
     if (base.a < 0.999) {
-        // Glass. Faces carry their outline in their texture coordinates (0..1 across every face
-        // of a ring part); the band is kept about two pixels wide at any distance.
-        vec2 border = min(v_Uv, 1.0 - v_Uv);
-        vec2 pixel = max(fwidth(v_Uv), vec2(1e-4));
-        vec2 band = 1.0 - smoothstep(vec2(0.0), pixel * 2.0, border);
-        float edge = max(band.x, band.y) * _GlassEdge;
+        float edge = EdgeBand() * _GlassEdge;
         float fresnel = Cube(1.0 - facing);
         vec3 halfway = normalize(toLight + toCamera);
         float highlight = Pow40(max(dot(n, halfway), 0.0)) * _GlassGloss;
         vec3 body = KeepHue(base.rgb * (0.62 + 0.38 * diffuse) + v_Emission.rgb * 0.5);
-        // The outline is what separates a pane from a background of its own hue: dark and solid.
-        vec3 color = mix(body, body * 0.3, edge);
-        color = mix(color, vec3(1.0), highlight + fresnel * 0.12);
+        // The outline is what separates a pane from a background of its own hue: solid, and
+        // against the sky's lightness.
+        vec3 color = mix(body, EdgeColor(body), edge);
+        color = mix(color, vec3(1.0), (highlight + fresnel * 0.12) * (1.0 - edge));
         float alpha = base.a + (1.0 - base.a) * _GlassOpacity;
         alpha = max(alpha, max(min(edge / _GlassEdge, 1.0), highlight));
         alpha = clamp(alpha + fresnel * 0.3, 0.0, 1.0);
-        o_Color = vec4(ApplyFog(ToneMap(color), viewDistance), alpha);
+        o_Color = vec4(FogPart(ToneMap(color), viewDistance, min(edge / _GlassEdge, 1.0)), alpha);
         return;
     }
     float rim = Cube(1.0 - facing) * _RimStrength;
     vec3 color = base.rgb * (u_Ambient.rgb + u_LightColor.rgb * diffuse) + rim * (u_LightColor.rgb + u_Ambient.rgb) * 0.5;
     color += v_Emission.rgb;
-    o_Color = vec4(ApplyFog(ToneMap(color), viewDistance), base.a);
+    // Ring parts (obstacles) outline themselves like the glass, where the material asks for it.
+    float edge = _PartEdge > 0.0 ? EdgeBand() * _PartEdge : 0.0;
+    color = mix(color, EdgeColor(base.rgb), edge);
+    o_Color = vec4(FogPart(ToneMap(color), viewDistance, edge), base.a);
 }

@@ -129,18 +129,24 @@ void MeasurePicture(const std::vector<uint8_t>& frame, const std::vector<uint8_t
     out = {};
     const auto at = [w](int x, int y) { return (static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 4; };
     std::map<int, std::vector<float>> pairs;
+    std::map<int, std::pair<long, long>> where;
     std::map<int, bool> hasGood;
-    double good[3] = {0, 0, 0}, bad[3] = {0, 0, 0};
+    // Per channel histograms: the typical colour of a kind of part is its median, which the thin
+    // outlines and highlights hardly move.
+    std::vector<long> good(256 * 3, 0), bad(256 * 3, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = at(x, y);
             const int kind = mask[i + 1];
+            if (kind == MASK_COVERED) continue;
             if (kind != MASK_NONE) {
                 ++out.litPixels;
                 if (frame[i] == 255 && frame[i + 1] == 255 && frame[i + 2] == 255) ++out.whiteLitPixels;
-                double* sum = kind == MASK_GOOD ? good : kind == MASK_OBSTACLE ? bad : nullptr;
-                if (sum) {
-                    for (int c = 0; c < 3; ++c) sum[c] += ToLinear(static_cast<float>(frame[i + c]) / 255.0f);
+                std::vector<long>* histogram = kind == MASK_GOOD       ? &good
+                                               : kind == MASK_OBSTACLE ? &bad
+                                                                       : nullptr;
+                if (histogram) {
+                    for (int c = 0; c < 3; ++c) ++(*histogram)[static_cast<size_t>(c * 256 + frame[i + c])];
                     ++(kind == MASK_GOOD ? out.goodPixels : out.obstaclePixels);
                 }
                 if (mask[i] != 0 && kind == MASK_GOOD) hasGood[mask[i]] = true;
@@ -172,6 +178,8 @@ void MeasurePicture(const std::vector<uint8_t>& frame, const std::vector<uint8_t
                         best = std::max(best, Ratio(LuminanceOf(&frame[j]), lb));
                     }
                 pairs[beside[k]].push_back(best);
+                where[beside[k]].first += x;
+                where[beside[k]].second += y;
             }
         }
     for (auto& [ring, v] : pairs) {
@@ -181,15 +189,23 @@ void MeasurePicture(const std::vector<uint8_t>& frame, const std::vector<uint8_t
         r.pairs = static_cast<int>(v.size());
         r.median = Percentile(v, 0.5f);
         r.p10 = Percentile(v, 0.1f);
+        r.x = static_cast<int>(where[ring].first / r.pairs);
+        r.y = static_cast<int>(where[ring].second / r.pairs);
         out.rings.push_back(r);
     }
-    const auto mean = [](const double* s, long n) {
+    const auto median = [](const std::vector<long>& h, long n) {
         if (n == 0) return Color(0, 0, 0, 0);
-        const auto d = [n](double v) { return ToDisplay(static_cast<float>(v / static_cast<double>(n))); };
-        return Color(d(s[0]), d(s[1]), d(s[2]), 1.0f);
+        float c[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            long seen = 0;
+            int v = 0;
+            while (v < 255 && (seen += h[static_cast<size_t>(ch * 256 + v)]) * 2 < n) ++v;
+            c[ch] = static_cast<float>(v) / 255.0f;
+        }
+        return Color(c[0], c[1], c[2], 1.0f);
     };
-    out.goodMean = mean(good, out.goodPixels);
-    out.obstacleMean = mean(bad, out.obstaclePixels);
+    out.goodColour = median(good, out.goodPixels);
+    out.obstacleColour = median(bad, out.obstaclePixels);
 }
 
 bool MeasureColour(engine::Scene& scene, int w, int h, ColourMeasure& out) {
@@ -198,6 +214,9 @@ bool MeasureColour(engine::Scene& scene, int w, int h, ColourMeasure& out) {
     Camera* camera = Camera::Main();
     auto* rs = scene.FindSystem<RenderSystem>();
     if (backend.IsNull() || !camera || !rs) return false;
+    // The picture as the player saw it: where the interface covers the game, nothing is judged.
+    std::vector<uint8_t> seen;
+    if (!Screenshot::Read(w, h, seen)) return false;
 
     // The surfaces and the background only: particles and trails are drawn over both and would
     // count as either. They are moved to a layer the camera leaves out for this one drawing.
@@ -261,6 +280,15 @@ bool MeasureColour(engine::Scene& scene, int w, int h, ColourMeasure& out) {
     backend.EndFrame();
     std::vector<uint8_t> mask;
     if (!Screenshot::Read(w, h, mask)) return false;
+    for (size_t i = 0; i < mask.size(); i += 4) {
+        const auto differs = [&](size_t c) {
+            return std::abs(int(seen[i + c]) - int(frame[i + c])) > COVER_TOLERANCE;
+        };
+        if (differs(0) || differs(1) || differs(2)) {
+            mask[i] = 0;
+            mask[i + 1] = MASK_COVERED;
+        }
+    }
     MeasurePicture(frame, mask, w, h, out);
     return true;
 }
@@ -275,23 +303,24 @@ bool ColourReport::Write(const std::string& path, std::string& error) const {
         error = "cannot write the colour report '" + path + "'";
         return false;
     }
-    f << "frame,skin,what,ring,closed,pairs,median,p10,vision,obstacle_good_contrast,obstacle_good_delta_e,"
+    f << "frame,skin,what,ring,closed,pairs,median,p10,x,y,vision,obstacle_good_contrast,obstacle_good_delta_"
+         "e,"
          "white_lit_pixels\n";
     char line[256];
     for (const Picture& p : pictures) {
         for (const RingContrast& r : p.measure.rings) {
-            std::snprintf(line, sizeof line, "%ld,%s,ring,%d,%d,%d,%.3f,%.3f,,,,\n", p.frame, p.skin.c_str(),
-                          r.ring, r.closed ? 1 : 0, r.pairs, r.median, r.p10);
+            std::snprintf(line, sizeof line, "%ld,%s,ring,%d,%d,%d,%.3f,%.3f,%d,%d,,,,\n", p.frame,
+                          p.skin.c_str(), r.ring, r.closed ? 1 : 0, r.pairs, r.median, r.p10, r.x, r.y);
             f << line;
         }
-        std::snprintf(line, sizeof line, "%ld,%s,picture,,,,,,,,,%ld\n", p.frame, p.skin.c_str(),
+        std::snprintf(line, sizeof line, "%ld,%s,picture,,,,,,,,,,,%ld\n", p.frame, p.skin.c_str(),
                       p.measure.whiteLitPixels);
         f << line;
         if (p.measure.goodPixels == 0 || p.measure.obstaclePixels == 0) continue;
         for (Vision v : VISIONS) {
-            const Color a = SimulateVision(p.measure.obstacleMean, v),
-                        b = SimulateVision(p.measure.goodMean, v);
-            std::snprintf(line, sizeof line, "%ld,%s,parts,,,,,,%s,%.3f,%.2f,\n", p.frame, p.skin.c_str(),
+            const Color a = SimulateVision(p.measure.obstacleColour, v),
+                        b = SimulateVision(p.measure.goodColour, v);
+            std::snprintf(line, sizeof line, "%ld,%s,parts,,,,,,,,%s,%.3f,%.2f,\n", p.frame, p.skin.c_str(),
                           VisionName(v), ContrastRatio(a, b), DeltaE(a, b));
             f << line;
         }
@@ -303,17 +332,33 @@ bool ColourReport::Write(const std::string& path, std::string& error) const {
     return true;
 }
 
+std::map<std::string, ColourReport::Separation> ColourReport::SeparationBySkin() const {
+    std::map<std::string, Separation> bySkin;
+    for (const Picture& p : pictures) {
+        if (p.measure.goodPixels < 200 || p.measure.obstaclePixels < 200) continue;
+        Separation& s = bySkin[p.skin];
+        for (int v = 0; v < 4; ++v) {
+            const Color a = SimulateVision(p.measure.obstacleColour, VISIONS[v]);
+            const Color b = SimulateVision(p.measure.goodColour, VISIONS[v]);
+            s.contrast[v] += ContrastRatio(a, b);
+            s.difference[v] += DeltaE(a, b);
+        }
+        ++s.pictures;
+    }
+    for (auto& [skin, s] : bySkin)
+        for (int v = 0; v < 4; ++v) {
+            s.contrast[v] /= static_cast<float>(s.pictures);
+            s.difference[v] /= static_cast<float>(s.pictures);
+        }
+    return bySkin;
+}
+
 std::string ColourReport::Summary() const {
     std::ostringstream s;
     int judged = 0, below = 0;
     float worst = 100.0f;
     long worstFrame = 0, white = 0;
     std::string worstSkin;
-    struct Sums {
-        double contrast[4] = {0, 0, 0, 0}, delta[4] = {0, 0, 0, 0};
-        int n = 0;
-    };
-    std::map<std::string, Sums> perSkin;
     for (const Picture& p : pictures) {
         white += p.measure.whiteLitPixels;
         for (const RingContrast& r : p.measure.rings) {
@@ -326,15 +371,6 @@ std::string ColourReport::Summary() const {
                 worstSkin = p.skin;
             }
         }
-        if (p.measure.goodPixels < 200 || p.measure.obstaclePixels < 200) continue;
-        Sums& sums = perSkin[p.skin];
-        for (int v = 0; v < 4; ++v) {
-            const Color a = SimulateVision(p.measure.obstacleMean, VISIONS[v]);
-            const Color b = SimulateVision(p.measure.goodMean, VISIONS[v]);
-            sums.contrast[v] += ContrastRatio(a, b);
-            sums.delta[v] += DeltaE(a, b);
-        }
-        ++sums.n;
     }
     char line[256];
     std::snprintf(
@@ -343,11 +379,11 @@ std::string ColourReport::Summary() const {
         "%ld), %ld pure-white lit pixel(s)\n",
         pictures.size(), judged, below, judged ? worst : 0.0f, worstSkin.c_str(), worstFrame, white);
     s << line;
-    for (const auto& [skin, sums] : perSkin) {
+    for (const auto& [skin, sep] : SeparationBySkin()) {
         s << "colour: " << skin << " obstacle against good parts (contrast, difference):";
         for (int v = 0; v < 4; ++v) {
-            std::snprintf(line, sizeof line, " %s %.2f %.1f", VisionName(VISIONS[v]),
-                          sums.contrast[v] / sums.n, sums.delta[v] / sums.n);
+            std::snprintf(line, sizeof line, " %s %.2f %.1f", VisionName(VISIONS[v]), sep.contrast[v],
+                          sep.difference[v]);
             s << line;
         }
         s << "\n";

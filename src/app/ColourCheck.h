@@ -1,11 +1,12 @@
 #pragma once
 // Measures how the tower reads in a drawn frame: for every ring on screen the contrast of its
 // border against the background pixels beside it (WCAG contrast of relative luminance), whether
-// any lit surface burnt out to pure white, and the mean colours of the good parts and the
+// any lit surface burnt out to pure white, and the typical colours of the good parts and the
 // obstacles, so that how far apart they stay can be judged for the common colour-vision
 // deficiencies too. The frame is drawn again for the main camera (no interface), then once more
 // with every mesh in a flat colour that says which ring and which kind of part it is.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct RingContrast {
     int pairs = 0;        // background pixels beside the ring that were measured
     float median = 0.0f;  // contrast of those pairs, median and 10th percentile
     float p10 = 0.0f;
+    int x = 0, y = 0;  // centre of the measured border, in pixels from the top left
 };
 
 struct ColourMeasure {
@@ -30,7 +32,7 @@ struct ColourMeasure {
     long litPixels = 0;
     long whiteLitPixels = 0;  // lit surface pixels drawn as pure white
     long goodPixels = 0, obstaclePixels = 0;
-    engine::Color goodMean, obstacleMean;  // display colours (sRGB), averaged in linear light
+    engine::Color goodColour, obstacleColour;  // typical display colours (sRGB): medians per channel
 };
 
 enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia };
@@ -57,7 +59,10 @@ bool MeasureColour(engine::Scene& scene, int width, int height, ColourMeasure& o
 
 // The same, from a picture and its part mask (both RGBA, rows top to bottom): a mask pixel's red
 // is its ring's number (0: no ring), green its kind (MASK_* below).
-inline constexpr int MASK_NONE = 0, MASK_GOOD = 1, MASK_OBSTACLE = 2, MASK_OTHER = 3;
+// MASK_COVERED: the interface (or anything drawn differently in the picture) covers the pixel.
+inline constexpr int MASK_NONE = 0, MASK_GOOD = 1, MASK_OBSTACLE = 2, MASK_OTHER = 3, MASK_COVERED = 4;
+// Channel difference between the picture and the frame drawn again that counts as covered.
+inline constexpr int COVER_TOLERANCE = 6;
 void MeasurePicture(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& mask, int width,
                     int height, ColourMeasure& out);
 
@@ -71,6 +76,15 @@ public:
     // A few lines for a person: the worst ring, rings below 3:1, white pixels, per skin and vision
     // the mean obstacle-against-good contrast and difference.
     std::string Summary() const;
+
+    // Per skin, for each of VISIONS: the obstacle-against-good contrast and colour difference,
+    // averaged over the pictures that show enough of both.
+    struct Separation {
+        float contrast[4] = {0, 0, 0, 0};
+        float difference[4] = {0, 0, 0, 0};
+        int pictures = 0;
+    };
+    std::map<std::string, Separation> SeparationBySkin() const;
 
     struct Picture {
         long frame = 0;

@@ -21,12 +21,13 @@ struct Options {
     int width = 540, height = 960;
     std::string outDir = "shots";
     int every = 60;
-    std::string screen;      // shot: a named screen to capture
-    std::string tracePath;   // shot: per-frame motion trace (CSV)
-    std::string audioPath;   // shot: the run's mixed sound (WAV)
-    std::string colourPath;  // shot: colour and contrast report of the pictures (CSV)
-    std::string lang;        // empty: from the environment
-    int displayRate = 60;   // shot: frames a second the run is stepped and drawn at
+    std::string screen;     // shot: a named screen to capture
+    std::string tracePath;  // shot: per-frame motion trace (CSV)
+    std::string audioPath;  // shot: the run's mixed sound (WAV)
+    std::string lang;       // empty: from the environment
+    // shot: colour and contrast report of the pictures (CSV).
+    std::string colourPath;
+    int displayRate = 60;  // shot: frames a second the run is stepped and drawn at
     std::string ads = "always";
     std::string cohort;
     // sim: the ball model to play, chosen through the shop (empty: the stored one).

@@ -82,7 +82,6 @@ ShotResult RunShots(const ShotSettings& s) {
         // The first session starts at the end of the first frame, in the level set here.
         if (s.startLevel > 0 && LevelManager::Instance()) LevelManager::Instance()->GoToLevel(s.startLevel);
         if (s.onBuilt) s.onBuilt(scene, objects);
-        ColourReport colour;
         const double rate = s.displayRate > 0 ? s.displayRate : 60.0;
 
         ShotTrace trace;
@@ -112,7 +111,8 @@ ShotResult RunShots(const ShotSettings& s) {
                 ColourMeasure m;
                 const SkinsManager* skins = SkinsManager::Instance();
                 if (MeasureColour(scene, w, h, m))
-                    colour.Add(frame, skins && skins->ActiveSkin() ? skins->ActiveSkin()->Name : "", m);
+                    result.colour.Add(frame, skins && skins->ActiveSkin() ? skins->ActiveSkin()->Name : "",
+                                      m);
             }
         };
         result.frames = loop.Run(loopOptions);
@@ -124,8 +124,8 @@ ShotResult RunShots(const ShotSettings& s) {
         trace.Close(result.error);
         if (!s.colourPath.empty()) {
             std::string error;
-            if (!colour.Write(s.colourPath, error)) result.error = error;
-            result.colourSummary = colour.Summary();
+            if (!result.colour.Write(s.colourPath, error)) result.error = error;
+            result.colourSummary = result.colour.Summary();
         }
         if (!s.audioPath.empty()) {
             engine::AudioCapture::End();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ColourCheck.h"
 #include "app/MotionCheck.h"
 
 namespace vornak::engine {
@@ -55,7 +56,8 @@ struct ShotResult {
     std::string error;
     long frames = 0;
     std::vector<std::string> files;
-    // With a colour report: its summary for a person.
+    // With a colour report: what it measured, and its summary for a person.
+    ColourReport colour;
     std::string colourSummary;
     // With a trace: how smooth the ball's motion on screen was through the dashes.
     MotionReport motion;

@@ -67,7 +67,7 @@ float Bubbles(float x, float y) {
         const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
         const float inside = 1.0f - Smooth(r - 0.004f, r + 0.002f, d);
         const float rim = inside * Smooth(r - 0.012f, r - 0.003f, d);
-        v = std::max(v, 0.915f + 0.045f * inside + 0.04f * rim);
+        v = std::max(v, 0.915f + 0.05f * inside + 0.02f * rim);
     }
     return std::min(v, 1.0f);
 }
@@ -90,7 +90,7 @@ float Lattice(float x, float y) {
 // Stars: small soft points of full light on a dimmer sky, for the darker palettes.
 float Stars(float x, float y) {
     constexpr int CELLS_X = 24, CELLS_Y = 48;
-    float v = 0.84f;
+    float v = 0.94f;
     const int cx = static_cast<int>(x * 2.0f * CELLS_X), cy = static_cast<int>(y * CELLS_Y);
     for (int oy = -1; oy <= 1; ++oy)
         for (int ox = -1; ox <= 1; ++ox) {
@@ -100,9 +100,9 @@ float Stars(float x, float y) {
             if (Unit(h) > 0.3f) continue;
             const float sx = (static_cast<float>(gx) + Unit(Hash(h + 1))) / (2.0f * CELLS_X);
             const float sy = (static_cast<float>(gy) + Unit(Hash(h + 2))) / CELLS_Y;
-            const float size = 0.0015f + 0.0035f * Unit(Hash(h + 3));
+            const float size = 0.0025f + 0.004f * Unit(Hash(h + 3));
             const float d = std::sqrt((x - sx) * (x - sx) + (y - sy) * (y - sy));
-            v = std::max(v, 0.84f + 0.16f * (1.0f - Smooth(0.0f, size, d)));
+            v = std::max(v, 0.94f + 0.06f * (1.0f - Smooth(0.0f, size, d)));
         }
     return v;
 }

@@ -93,6 +93,8 @@ namespace {
 
 // The plane sits under the camera, so it turns with the view; its scaler keeps it far out and
 // sized to the view, and the picture on its child fills that with a small margin for the shake.
+constexpr float PICTURE_GAIN = 1.05f;
+
 engine::SpriteRenderer* BuildSpriteBackground(Scene& scene, Transform* camera) {
     GameObject* plane = scene.CreateGameObject("Background", camera);
     plane->AddComponent<BackgroundScalerBehaviour>();
@@ -106,6 +108,12 @@ engine::SpriteRenderer* BuildSpriteBackground(Scene& scene, Transform* camera) {
         // and the gradient background behind is not shaded under it.
         m->SetRenderQueue(engine::RenderQueue::ALPHA_TEST);
         m->ZWrite = true;
+        // Shown only while it is opaque (BackgroundPictureBehaviour): nothing to blend with.
+        m->Blend = engine::BlendMode::Opaque;
+        // The pictures only shade the sky down from white; lifted by this much they are as light
+        // as the plain gradient on the whole, so the glass over them (and the obstacles against
+        // it) keep the contrast they have without a picture.
+        m->SetColor("_Color", Color(PICTURE_GAIN, PICTURE_GAIN, PICTURE_GAIN, 1.0f));
         return m;
     }();
     sprite->SetSharedMaterial(engine::Material::Copy(*material));

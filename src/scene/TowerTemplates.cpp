@@ -60,7 +60,13 @@ std::shared_ptr<engine::Material> MakeMaterial(const char* name, const Color& co
 
 // Shared by every slice of every ring: the colours come per renderer through property blocks.
 const std::shared_ptr<engine::Material>& SliceMaterial() {
-    static const auto m = MakeMaterial("Tower Slice", Color(0.85f, 0.85f, 0.9f, 1.0f), true);
+    static const auto m = [] {
+        auto slice = MakeMaterial("Tower Slice", Color(0.85f, 0.85f, 0.9f, 1.0f), true);
+        // Solid parts (obstacles) carry the glass's outline too: on a dark sky a dark obstacle
+        // would otherwise have no border.
+        slice->SetFloat("_PartEdge", 0.85f);
+        return slice;
+    }();
     return m;
 }
 const std::shared_ptr<engine::Material>& DiamondMaterial() {
