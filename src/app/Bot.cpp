@@ -68,6 +68,11 @@ void Bot::FollowBall() {
     if (now == Ball) return;
     Ball = now;
     if (Ball) lastBallY = Ball->Position().y;
+    // A model bought in the shop arrives with the finger up, as a player's is after tapping
+    // there: a hold begun before it came would never reach it (it starts idle).
+    Release();
+    wantHold = false;
+    pendingCount = 0;
 }
 
 GameObject* Bot::AffordableItem() {
@@ -314,6 +319,9 @@ void Bot::Update() {
 
     auto* vm = VornakManager::Instance();
     bool playing = vm && !vm->IsDead && !vm->IsCompletingLevel;
+    // The shop can stand over a level that has begun (from the offer after a level): the finger
+    // is for its buttons then, and comes down on the field again once it has closed.
+    if (const ShopPanel* shop = shopPanel.Get(); shop && shop->IsVisible()) playing = false;
     bool hold = false;
     if (playing && SeekDeath) {
         // Never lets go: the first obstacle the dash meets ends the run (fever only delays it).
