@@ -319,9 +319,13 @@ void Bot::Update() {
 
     auto* vm = VornakManager::Instance();
     bool playing = vm && !vm->IsDead && !vm->IsCompletingLevel;
-    // The shop can stand over a level that has begun (from the offer after a level): the finger
-    // is for its buttons then, and comes down on the field again once it has closed.
-    if (const ShopPanel* shop = shopPanel.Get(); shop && shop->IsVisible()) playing = false;
+    // The shop can stand over a level that has begun (from the offer after a level): a finger
+    // held then lies on the shop, not on the field, so it is lifted when the shop goes and the
+    // next press lands on the field.
+    const ShopPanel* shop = shopPanel.Get();
+    const bool shopShown = shop && shop->IsVisible();
+    if (shopWasShown && !shopShown) Release();
+    shopWasShown = shopShown;
     bool hold = false;
     if (playing && SeekDeath) {
         // Never lets go: the first obstacle the dash meets ends the run (fever only delays it).
