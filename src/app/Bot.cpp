@@ -68,6 +68,11 @@ void Bot::FollowBall() {
     if (now == Ball) return;
     Ball = now;
     if (Ball) lastBallY = Ball->Position().y;
+    // A model bought in the shop arrives with the finger up, as a player's is after tapping
+    // there: a hold begun before it came would never reach it (it starts idle).
+    Release();
+    wantHold = false;
+    pendingCount = 0;
 }
 
 GameObject* Bot::AffordableItem() {
@@ -314,6 +319,13 @@ void Bot::Update() {
 
     auto* vm = VornakManager::Instance();
     bool playing = vm && !vm->IsDead && !vm->IsCompletingLevel;
+    // The shop can stand over a level that has begun (from the offer after a level): a finger
+    // held then lies on the shop, not on the field, so it is lifted when the shop goes and the
+    // next press lands on the field.
+    const ShopPanel* shop = shopPanel.Get();
+    const bool shopShown = shop && shop->IsVisible();
+    if (shopWasShown && !shopShown) Release();
+    shopWasShown = shopShown;
     bool hold = false;
     if (playing && SeekDeath) {
         // Never lets go: the first obstacle the dash meets ends the run (fever only delays it).

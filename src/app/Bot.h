@@ -110,6 +110,7 @@ private:
     engine::Transform* defaultBall = nullptr;
     // Looked up once: the panel lookup scans every panel.
     engine::Ref<ShopPanel> shopPanel;
+    bool shopWasShown = false;
     int purchases = 0;
     bool buyTapped = false;
 

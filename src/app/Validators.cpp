@@ -98,6 +98,17 @@ std::string CheckText(const std::string& text) {
     return {};
 }
 
+std::string CheckCohort(const std::string& text) {
+    std::string e = CheckText(text);
+    if (!e.empty()) return e;
+    if (text.size() > MAX_COHORT_BYTES)
+        return fmt::format("a cohort name is at most {} bytes (this one has {})", MAX_COHORT_BYTES,
+                           text.size());
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return "a cohort name is one line of printable text";
+    return {};
+}
+
 std::string CheckLanguage(const std::string& text) {
     std::vector<std::string> tables;
     std::error_code ec;

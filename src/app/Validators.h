@@ -4,6 +4,7 @@
 // and what is wanted. Numbers are checked as text before any conversion, so no value can wrap
 // (a seed of -1), saturate (a frame count beyond a long) or turn into NaN.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,11 @@ std::string CheckNumber(const std::string& text, double lo, double hi, double& o
 std::string CheckSize(const std::string& text, int lo, int hi, int& width, int& height);
 // Text that is not empty and is valid UTF-8 (it ends up in logs and JSON records).
 std::string CheckText(const std::string& text);
+// A cohort name as the publisher SDK gives one ("OldUI", "45/30/3"): printable text on one
+// line, up to MAX_COHORT_BYTES (it is shown on the testers' panel and in the run's first line).
+// Any such name is accepted: a cohort without experiments plays the baseline.
+constexpr size_t MAX_COHORT_BYTES = 64;
+std::string CheckCohort(const std::string& text);
 // A language the game has a table for (English included), by name in any case.
 std::string CheckLanguage(const std::string& text);
 

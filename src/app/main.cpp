@@ -38,7 +38,15 @@ int main(int argc, char** argv) {
         "Interface language by name, e.g. English, French, German (default: from the locale)", "NAME");
     app.add_option("--ads", o.ads, "Placeholder ad availability")
         ->check(CLI::IsMember({"always", "never", "random"}));
-    AddChecked(&app, "--cohort", TextInto(o.cohort), "Experiment cohort name", "NAME");
+    AddChecked(
+        &app, "--cohort",
+        [&o](const std::string& s) {
+            std::string e = check::CheckCohort(s);
+            if (e.empty()) o.cohort = s;
+            return e;
+        },
+        "The player's experiment cohort (assets/experiments/cohorts.json), e.g. OldUI, NoMap, 45/30/3",
+        "NAME");
     app.add_flag("-v,--verbose", o.verbose, "More log output");
     app.add_flag("--dev", o.dev,
                  "Developer tools: the skin creator opens at start, edited skins are stored, the death "

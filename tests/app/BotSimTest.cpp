@@ -45,7 +45,9 @@ TEST_F(BotSimTest, SameSeedSameRun) {
 }
 
 TEST_F(BotSimTest, ClumsyBotDiesButStillGetsOn) {
-    SimStats st = RunGameSim(Quiet(4, 0.2f, 2));
+    // Skill 0.3: the baseline's shorter grace before an obstacle kills (0.1 to 0.2 s) is beyond
+    // the reaction time of a weaker bot within the run's frame budget.
+    SimStats st = RunGameSim(Quiet(4, 0.3f, 2));
     EXPECT_GT(st.deaths, 0);
     EXPECT_EQ(st.levelsCompleted, 2) << "the restarts and revivals must lead on";
 }

@@ -103,6 +103,7 @@ TEST(CommandLine, EveryBadValueIsRefusedWithOneClearLine) {
         {"--data-dir '' sim --frames 1", "--data-dir: an empty value is not allowed"},
         {"--cohort $'\\xff\\xfe' sim --frames 1", "--cohort: the value is not valid UTF-8"},
         {"--cohort '' sim --frames 1", "--cohort: an empty value is not allowed"},
+        {"--cohort $'Old\\nUI' sim --frames 1", "--cohort: a cohort name is one line of printable text"},
     };
     for (const Case& c : cases) {
         // bash, for the $'...' bytes.

@@ -81,7 +81,8 @@ TEST_F(ReplayTest, RecordedSimRunWithDeathsAndRevivalsReplaysIdentically) {
     // Crystals the player had before the run must be there in the replay too.
     engine::Store::SetInt(DiamondsManager::CRYSTALS_KEY, 37);
     SimStats recorded;
-    ReplayFile file = Record(4, 0.2f, 2, recorded);
+    // Skill 0.3: a weaker bot does not get through two levels of the baseline in the frame budget.
+    ReplayFile file = Record(4, 0.3f, 2, recorded);
     ASSERT_GT(recorded.deaths, 0);
     ASSERT_GT(recorded.revivals, 0);
     ASSERT_EQ(recorded.levelsCompleted, 2);

@@ -21,9 +21,11 @@
 #include "experiments/AdsManager.h"
 #include "experiments/FixedValueABTests.h"
 #include "platform/core/Engine.h"
+#include "platform/panels/Panel.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Button.h"
 #include "scene/Experiments.h"
 #include "scene/GameScene.h"
 #include "scene/JsonData.h"
@@ -231,7 +233,14 @@ TEST_F(CohortExperimentsTest, TheTestersPanelShowsTheCohortAndThePacingAndApplie
     o.game->OnGameStart.Add([&] { ++starts; });
     panel->OnCohortClick();
     EXPECT_EQ(SdkRecorder::Count("ShowCohortDebugMenu"), 1u);
-    PublisherSdk::ChooseCohortInDebugMenu("OldUI");
+    StepFrames(1);
+    GameObject* menu = scene->Find("Cohort Menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetComponent<Panel>()->IsOpenOrOpening());
+    GameObject* pick = menu->GetTransform()->Find("Card/Cohort OldUI")->GetGameObject();
+    pick->GetComponent<Button>()->Press();
+    EXPECT_EQ(PublisherSdk::GetPlayerCohort(), "OldUI");
+    EXPECT_TRUE(o.vornak->UseNewUI) << "nothing changes before the tester applies the pick";
     panel->OnAppleNewCohortClick();
     EXPECT_EQ(panel->CohortName->GetText(), "OldUI");
     EXPECT_FALSE(o.vornak->UseNewUI);
