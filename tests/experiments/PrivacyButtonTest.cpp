@@ -23,18 +23,11 @@ class PrivacyButtonTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
         // Answers wait here until the test delivers them, as a device's SDK answers later.
         PublisherSdk::SetCallScheduler(
             [this](std::function<void()> call) { pending.push_back(std::move(call)); });
     }
-    void TearDown() override {
-        PublisherSdk::Reset();
-        Store::DeleteAll();
-        SceneHarness::TearDown();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     void Deliver() {
         std::vector<std::function<void()>> calls;
         calls.swap(pending);

@@ -30,17 +30,10 @@ class PlaceholderAdsTest : public test::UIHarness {
 protected:
     void SetUp() override {
         UIHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
         ads = PlaceholderAds::Install(*scene);
         StepFrames(1);
     }
-    void TearDown() override {
-        UIHarness::TearDown();
-        PublisherSdk::Reset();
-        Store::DeleteAll();
-    }
+    void TearDown() override { UIHarness::TearDown(); }
     // What lies under a point of the 540 x 960 screen, in pixels from the bottom left.
     GameObject* Under(float x, float y) {
         Layout();
