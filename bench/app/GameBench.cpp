@@ -28,6 +28,7 @@
 #include "core/VornakManager.h"
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
@@ -122,12 +123,10 @@ struct FrameKindCount {
 
 // Levels played by the bot at skill 1, timing every frame and counting its allocations by kind.
 void BenchLevels(int levels) {
-    Time::Reset();
-    Input::Reset();
+    Store::Close();
+    EngineContext::Reset(StoreReset::Erase);
     Screen::width = 540;
     Screen::height = 960;
-    Store::Close();
-    Store::DeleteAll();
     // As the sim runs it: nothing is prepared for drawing.
     RenderBackend& previousBackend = RenderBackend::Current();
     RenderBackend::SetCurrent(&RenderBackend::Headless());
@@ -325,10 +324,8 @@ WindowedFigures BenchWindowedGame(int frames) {
     out.ran = true;
     RenderBackend::SetCurrent(&host.Backend());
     auto* gl = dynamic_cast<GlBackend*>(&host.Backend());
-    Time::Reset();
-    Input::Reset();
     Store::Close();
-    Store::DeleteAll();
+    EngineContext::Reset(StoreReset::Erase);
     {
         Scene scene;
         InterfaceClock clock;

@@ -12,6 +12,7 @@
 #include "app/ProgramSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/devtools/DevOverlay.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
@@ -73,7 +74,7 @@ int RunPlay(const Options& o) {
     session->focusToken =
         host.OnFocusChanged.Add([](bool focused) { engine::AudioDevice::SetPaused(!focused); });
 
-    engine::Time::Reset();
+    engine::EngineContext::Reset(engine::StoreReset::Keep);
     {
         session->scene = std::make_unique<engine::Scene>();
         engine::Scene& scene = *session->scene;

@@ -16,6 +16,7 @@
 #include "core/ScoreManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/host/Language.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/Screen.h"
@@ -108,8 +109,7 @@ int Windowed(const ReplayFile& file) {
     SimStats stats;
     std::vector<std::string> lines;
     ReplayPlayer player(file);
-    Time::Reset();
-    Input::Reset();
+    EngineContext::Reset(StoreReset::Keep);
     player.BeforeBuild();
     int result = 0;
     bool complete = false;

@@ -18,6 +18,7 @@
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/host/HostDrivers.h"
 #include "platform/host/MainLoop.h"
 #include "platform/host/SdlHost.h"
@@ -58,8 +59,7 @@ ShotResult RunShots(const ShotSettings& s) {
     engine::SdlHost host;
     if (!StartShotHost(host, s.width, s.height, s.outDir, result)) return result;
 
-    engine::Time::Reset();
-    engine::Input::Reset();
+    engine::EngineContext::Reset(engine::StoreReset::Keep);
     {
         engine::Scene scene;
         scene::GameSceneOptions options;

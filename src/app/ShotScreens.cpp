@@ -14,6 +14,7 @@
 #include "experiments/ABTestPanel.h"
 #include "experiments/AdsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/UnixClock.h"
 #include "platform/devtools/DevControls.h"
 #include "platform/devtools/DevOverlay.h"
@@ -413,14 +414,11 @@ namespace {
 // Plays one screen's game on `host` and writes its picture; false (with `error`) when it did
 // not show within the frame limit or could not be written.
 bool TakeScreen(SdlHost* host, const ScreenPlan& plan, const ScreenShotSettings& s, ShotResult& result) {
-    if (s.freshStore) Store::DeleteAll();
-    PublisherSdk::Reset();
+    EngineContext::Reset(s.freshStore ? StoreReset::Erase : StoreReset::Keep);
     // A game asks for consent once, at its start; the other screens are taken from a player who
     // has answered already (the consent screen shows it on purpose).
     if (std::string_view(plan.name) != "consent" && !PublisherSdk::HasConsentChoice())
         PublisherSdk::SetPersonalisedAdsConsent(false);
-    Time::Reset();
-    Input::Reset();
     const std::string path = (std::filesystem::path(s.outDir) / (std::string(plan.name) + ".png")).string();
     bool taken = false;
     {

@@ -20,6 +20,7 @@
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/JsonRead.h"
 #include "platform/host/Language.h"
 #include "platform/host/Screen.h"
@@ -90,10 +91,8 @@ void DumpWholeTower(const SimSettings& s) {
         for (int i = 0; i < 3; ++i) scene.Step(1.0f / 60.0f);
         PrintTower(scene);
     }
-    Input::Reset();
-    Time::Reset();
     // What the thrown-away game wrote must not change the run (a throw-away store only).
-    if (memoryOnly) Store::DeleteAll();
+    engine::EngineContext::Reset(memoryOnly ? engine::StoreReset::Erase : engine::StoreReset::Keep);
 }
 
 }  // namespace
@@ -102,8 +101,7 @@ SimStats RunGameSim(const SimSettings& s) {
     SimStats stats;
     const auto wallStart = std::chrono::steady_clock::now();
     if (s.dumpTower) DumpWholeTower(s);
-    Time::Reset();
-    Input::Reset();
+    engine::EngineContext::Reset(engine::StoreReset::Keep);
     Screen::width = 540;
     Screen::height = 960;
     if (s.player) s.player->BeforeBuild();

@@ -3,6 +3,7 @@
 #include "app/SimRun.h"
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::app {
 namespace {
@@ -20,7 +21,7 @@ class BotSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Store::Close();
-        engine::Store::DeleteAll();
+        vornak::test::ResetEngine();
     }
     void TearDown() override { engine::Store::DeleteAll(); }
 };

@@ -17,6 +17,7 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "support/SceneHarness.h"
 #include "ui/DiePanel.h"
 #include "ui/RevivePanel.h"
 
@@ -29,12 +30,12 @@ class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Store::Close();
-        engine::Store::DeleteAll();
+        vornak::test::ResetEngine();
         dir = fs::temp_directory_path() / ("vornak-replay-test-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override {
-        engine::Store::DeleteAll();
+        vornak::test::ResetEngine();
         fs::remove_all(dir);
     }
 

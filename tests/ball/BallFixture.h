@@ -29,8 +29,6 @@ protected:
 
     void SetUp() override {
         SceneHarness::SetUp();
-        engine::Input::Reset();
-        engine::Store::DeleteAll();
         {
             engine::Scene::BuildScope build(*scene);
             gm = GameManager::Instance();
@@ -59,11 +57,7 @@ protected:
         engine::Time::timeScale = 1.0f;
         ASSERT_EQ(gm->State, GameState::Playing);
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        engine::Input::Reset();
-        engine::Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     // Switches to set before anything wakes.
     virtual void ConfigureRun(VornakManager&) {}
 

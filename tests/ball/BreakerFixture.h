@@ -51,17 +51,11 @@ protected:
 
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
         Haptics::ClearRecorded();
         jumpLayer = LayerMask::NameToLayer("Jump Platform");
         if (jumpLayer < 0) jumpLayer = LayerMask::AddLayer("Jump Platform");
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
 
     // Builds the scene; `configure` runs inside the build scope, before anything wakes.
     template <typename F>

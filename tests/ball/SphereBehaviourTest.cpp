@@ -41,7 +41,6 @@ class SphereBehaviourTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
         Scene::BuildScope build(*scene);
         gm = GameManager::Instance();
         vm = VornakManager::Instance();
@@ -69,10 +68,7 @@ protected:
         StepFrames(1);
         Time::timeScale = 1.0f;
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     Transform* T() const { return model->GetTransform(); }
     void Press() { panel->OnInputStart.Invoke(Vector2(0.0f)); }
     void Release() { panel->OnInputEnd.Invoke(Vector2(0.0f)); }

@@ -7,21 +7,19 @@
 
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::coretest {
 
 class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Store::DeleteAll();
-        engine::Log::ClearRecent();
+        vornak::test::ResetEngine();
         scene = std::make_unique<engine::Scene>();
     }
     void TearDown() override {
         scene.reset();
-        engine::Time::Reset();
-        engine::Store::DeleteAll();
+        vornak::test::ResetEngine();
     }
     void StepFrames(int frames) {
         for (int i = 0; i < frames; ++i) scene->Step(1.0f / 60.0f);

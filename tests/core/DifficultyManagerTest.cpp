@@ -21,7 +21,6 @@ class DifficultyManagerTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        engine::Store::DeleteAll();
         engine::Scene::BuildScope build(*scene);
         lm = LevelManager::Instance();
         lm->LevelProgressRequirements = {{1, 90.0f}, {4, 110.0f}, {8, 130.0f}, {13, 180.0f}};
@@ -32,10 +31,7 @@ protected:
         dm->EndNumberOfNumberOfTunnels = 4;
         dm->LevelWhenDifficultyStopsIncreasing = 10;
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        engine::Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
 
     void Constant(std::vector<AnimationCurve>& curves, float value) {
         curves = {AnimationCurve::Constant(0.0f, 1.0f, value)};

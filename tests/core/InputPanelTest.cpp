@@ -23,13 +23,11 @@ class InputPanelTest : public SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Input::Reset();
         savedDpi = engine::Screen::dpi;
         engine::Screen::dpi = 320.0f;
     }
     void TearDown() override {
         SceneHarness::TearDown();
-        Input::Reset();
         engine::Screen::dpi = savedDpi;
     }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,19 +51,12 @@ class VornakManagerTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
         Haptics::ClearRecorded();
         for (int i = 0; i < 4; ++i)
             beeps.push_back(
                 AudioClip::Create("beep" + std::to_string(i), 8000, 1, std::vector<float>(80, 0.1f)));
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
 
     // Builds the scene; `configure` runs inside the build scope, before anything wakes.
     template <typename F>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,9 @@ class AdsManagerTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
         ads = AdsManager::Instance();
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        PublisherSdk::Reset();
-        Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     void Seconds(float s) { StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
     size_t Interstitials() const { return SdkRecorder::Count("ShowInterstitial"); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "experiments/privacyButton.h"
@@ -23,18 +24,11 @@ class PrivacyButtonTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
         // Answers wait here until the test delivers them, as a device's SDK answers later.
         PublisherSdk::SetCallScheduler(
             [this](std::function<void()> call) { pending.push_back(std::move(call)); });
     }
-    void TearDown() override {
-        PublisherSdk::Reset();
-        Store::DeleteAll();
-        SceneHarness::TearDown();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     void Deliver() {
         std::vector<std::function<void()>> calls;
         calls.swap(pending);

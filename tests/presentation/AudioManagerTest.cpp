@@ -25,13 +25,9 @@ class AudioManagerTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
         AudioMixer::Main().StopAll();
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     AudioManager* Manager() { return AudioManager::Instance(); }
     AudioSource* Sfx() { return Manager()->sfxAudioSource.Get(); }
     AudioSource* Music() { return Manager()->musicAudioSource.Get(); }

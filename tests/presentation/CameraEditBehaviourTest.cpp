@@ -23,7 +23,6 @@ class CameraEditTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
         GameObject* t = Make("Camera Target");
         target = t->AddComponent<CameraTargetBehaviour>();
         target->Offset = {0, 3, 0};
@@ -35,10 +34,7 @@ protected:
         vcam->Follow = t->GetTransform();
         vcam->Lens.FieldOfView = 55.0f;
     }
-    void TearDown() override {
-        Store::DeleteAll();
-        SceneHarness::TearDown();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
 
     CameraEditBehaviour* Tool() { return CameraEditBehaviour::Create(*scene, vcam, target); }
 

@@ -169,14 +169,10 @@ class FrameRateInTheGame : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
         Screen::width = 540;
         Screen::height = 960;
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
 };
 
 TEST_F(FrameRateInTheGame, TheReadoutSitsHiddenInTheTopLeftCornerUntilItsKey) {

@@ -21,7 +21,6 @@ class SkinsManagerTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
         Scene::BuildScope build(*scene);
         lm = LevelManager::Instance();
         lm->LevelProgressRequirements = {{1, 10.0f}};
@@ -35,10 +34,7 @@ protected:
         skins->OnSkinChange.Add([this](const SkinPtr& s) { changes.push_back(s); });
         skins->OnSkinChangeGlobal.Add([this] { ++blendSteps; });
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     int Index(const SkinPtr& s) const {
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i] == s) return static_cast<int>(i);

@@ -36,17 +36,13 @@ class SkinsSerializeTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
         Scene::BuildScope build(*scene);
         skins = SkinsManager::Instance();
         scenes = {ColourSkin("Red", 1.0f), ColourSkin("Dim", 0.25f), ColourSkin("Half", 0.5f)};
         skins->MutableSkins() = scenes;
         serializer = SkinsSerializeManager::Instance();
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
     // A second start of the game: a fresh scene with the scene's skins, the creator panel
     // opening at start or not.
     void Restart(bool creatorOpensAtStart) {

@@ -1,7 +1,8 @@
 #pragma once
 // The scene harness for tests that build the whole game: every test starts and ends with an
 // empty store, a fresh publisher SDK (no records, no presenter) and no pointers down, so one
-// test's saves, ads or touches never reach the next.
+// test's saves, ads or touches never reach the next. SceneHarness resets all of that now
+// (EngineContext); the name stays for the tests that build the game.
 
 #include "platform/core/UnixClock.h"
 #include "platform/input/Input.h"
@@ -12,23 +13,6 @@
 
 namespace vornak::test {
 
-class GameSceneHarness : public SceneHarness {
-protected:
-    void SetUp() override {
-        SceneHarness::SetUp();
-        engine::Store::DeleteAll();
-        engine::PublisherSdk::Reset();
-        engine::SdkRecorder::ClearMemory();
-        engine::Input::Reset();
-        engine::UnixClock::UseDevice();
-    }
-    void TearDown() override {
-        engine::Input::Reset();
-        SceneHarness::TearDown();
-        engine::Store::DeleteAll();
-        engine::PublisherSdk::Reset();
-        engine::UnixClock::UseDevice();
-    }
-};
+class GameSceneHarness : public SceneHarness {};
 
 }  // namespace vornak::test

@@ -1,6 +1,8 @@
 #pragma once
-// A fresh scene with clocks reset for each test, stepped with a fixed frame time so that timings
-// are exact and repeatable. Derive a fixture from it, or use it as the fixture directly.
+// A fresh scene for each test, with the engine's process-wide state reset before and after it
+// (clocks, input, an empty store, the SDK stand-ins: EngineContext), stepped with a fixed frame
+// time so that timings are exact and repeatable. Derive a fixture from it, or use it as the
+// fixture directly.
 
 #include <gtest/gtest.h>
 
@@ -8,21 +10,28 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 
 namespace vornak::test {
+
+// The engine's process-wide state back to a fresh process's, the store emptied: what every
+// fixture starts and ends with (the harness below calls it; a fixture without a scene calls it
+// itself).
+inline void ResetEngine() {
+    engine::EngineContext::Reset(engine::StoreReset::Erase);
+}
 
 class SceneHarness : public ::testing::Test {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
 
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Log::ClearRecent();
+        ResetEngine();
         scene = std::make_unique<engine::Scene>();
     }
     void TearDown() override {
         scene.reset();
-        engine::Time::Reset();
+        ResetEngine();
     }
 
     void StepFrames(int frames, float dt = FRAME) { scene->StepFrames(frames, dt); }

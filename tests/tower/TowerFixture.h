@@ -39,15 +39,9 @@ class TowerFixture : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
         Random::InitState(7);
     }
-    void TearDown() override {
-        SceneHarness::TearDown();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-    }
+    void TearDown() override { SceneHarness::TearDown(); }
 
     static SkinPtr MakeSkin(const char* name, const Color& top, const Color& bottom, const Color& obstacle) {
         auto skin = std::make_shared<Skin>(name);

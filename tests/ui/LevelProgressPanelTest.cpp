@@ -27,14 +27,8 @@ using namespace vornak::engine;
 
 class LevelProgressTest : public engine::test::UIHarness {
 protected:
-    void SetUp() override {
-        UIHarness::SetUp();
-        Store::DeleteAll();
-    }
-    void TearDown() override {
-        UIHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void SetUp() override { UIHarness::SetUp(); }
+    void TearDown() override { UIHarness::TearDown(); }
 
     template <typename F>
     void Build(F configure) {

@@ -457,19 +457,10 @@ TEST(LocalizationTablesTest, EveryCharacterOfEveryTableHasAGlyphInItsFont) {
 
 class LocalizationSceneTest : public vornak::test::SceneHarness {
 protected:
-    void SetUp() override {
-        SceneHarness::SetUp();
-        engine::Store::DeleteAll();
-        engine::PublisherSdk::Reset();
-        engine::SdkRecorder::ClearMemory();
-        engine::Input::Reset();
-    }
+    void SetUp() override { SceneHarness::SetUp(); }
     void TearDown() override {
         Language::ClearOverride();
-        engine::Input::Reset();
         SceneHarness::TearDown();
-        engine::Store::DeleteAll();
-        engine::PublisherSdk::Reset();
     }
 
     // Builds the game in `language`, lets it load its table, and returns the manager.

@@ -39,14 +39,8 @@ Prefab PopUpTemplate(const std::string& name, float upDistance) {
 
 class ScorePanelTest : public engine::test::UIHarness {
 protected:
-    void SetUp() override {
-        UIHarness::SetUp();
-        Store::DeleteAll();
-    }
-    void TearDown() override {
-        UIHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void SetUp() override { UIHarness::SetUp(); }
+    void TearDown() override { UIHarness::TearDown(); }
 
     template <typename F>
     void Build(F configure) {

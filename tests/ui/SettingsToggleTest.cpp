@@ -28,14 +28,8 @@ using namespace vornak::engine;
 
 class SettingsToggleTest : public engine::test::UIHarness {
 protected:
-    void SetUp() override {
-        UIHarness::SetUp();
-        Store::DeleteAll();
-    }
-    void TearDown() override {
-        UIHarness::TearDown();
-        Store::DeleteAll();
-    }
+    void SetUp() override { UIHarness::SetUp(); }
+    void TearDown() override { UIHarness::TearDown(); }
 
     // A switch and its label, with the behaviour added inside one build scope so it wakes with
     // its references set; every ToggleChange is recorded.

@@ -3,6 +3,7 @@
 // the cross-promotion and the level map, and the buttons of the screen and of the settings.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "core/LevelManager.h"

@@ -1,5 +1,7 @@
 #include "platform/sdk/AnalyticsSdk.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/sdk/SdkRecorder.h"
 
 namespace vornak::engine {

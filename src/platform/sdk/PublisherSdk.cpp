@@ -1,6 +1,7 @@
 #include "platform/sdk/PublisherSdk.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Random.h"
 #include "platform/sdk/SdkRecorder.h"

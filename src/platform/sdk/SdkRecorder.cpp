@@ -1,6 +1,7 @@
 #include "platform/sdk/SdkRecorder.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"

@@ -194,16 +194,17 @@ void BuildCreatorScreens(ScreenContext& ctx) {
                     style::SMALL_SIZE, style::TEXT);
         OrvelButton* use = MakeOrvelButton(ui, "Use", item->GetTransform(),
                                            UIPlace::At({0.5f, 0.0f}, {300.0f, 110.0f}, {0.0f, 90.0f}), "Use");
-        use->OnClick.Add([skins, i] {
+        use->OnClick.Add([skins = engine::Ref<SkinsManager>(skins), i] {
             if (skins) skins->ChangeSkin(i);
         });
     }
-    carousel->OnCarouselItemChange.Add([carousel, skins] {
-        Transform* selected = carousel->SelectedTransform.Get();
-        if (!selected || !skins || selected->GetSiblingIndex() < 0) return;
-        if (skins->ActiveSkin() != skins->Skins()[static_cast<size_t>(selected->GetSiblingIndex())])
-            skins->ChangeSkin(selected->GetSiblingIndex());
-    });
+    carousel->OnCarouselItemChange.Add(
+        [carousel = engine::Ref<OrvelCarousel>(carousel), skins = engine::Ref<SkinsManager>(skins)] {
+            Transform* selected = carousel ? carousel->SelectedTransform.Get() : nullptr;
+            if (!selected || !skins || selected->GetSiblingIndex() < 0) return;
+            if (skins->ActiveSkin() != skins->Skins()[static_cast<size_t>(selected->GetSiblingIndex())])
+                skins->ChangeSkin(selected->GetSiblingIndex());
+        });
 
     // Tab bar: one tab per page; a page that opens puts the other away.
     auto* bar = PanelObject<OrvelTabBar>(ui, "Tab Bar", root, UIPlace::Row(1.0f, 130.0f, -65.0f));
@@ -226,11 +227,14 @@ void BuildCreatorScreens(ScreenContext& ctx) {
     addTab("Colours Tab", list, 0);
     addTab("Skins Tab", skinsPage, 1);
     list->OpenAtStart = true;
-    list->OnPanelOpen.Add([skinsPage] { skinsPage->Close(); });
-    skinsPage->OnPanelOpen.Add([list, carousel] {
-        list->Close();
-        carousel->Open();
+    list->OnPanelOpen.Add([skinsPage = engine::Ref<engine::Panel>(skinsPage)] {
+        if (skinsPage) skinsPage->Close();
     });
+    skinsPage->OnPanelOpen.Add(
+        [list = engine::Ref<ColorListPanel>(list), carousel = engine::Ref<OrvelCarousel>(carousel)] {
+            if (list) list->Close();
+            if (carousel) carousel->Open();
+        });
 
     // Picker: navigation bar with the title and the way back, the colour with its read-out, and
     // cancel / done.
@@ -249,10 +253,11 @@ void BuildCreatorScreens(ScreenContext& ctx) {
     nav->PreviousPanelTitleText = backTitle;
     nav->BackButton = back;
     nav->Panel = picker;
-    back->OnClick.Add([nav, picker] {
-        nav->OnBackClick();
-        picker->Close();
-    });
+    back->OnClick.Add(
+        [nav = engine::Ref<OrvelNavigationBar>(nav), picker = engine::Ref<ColorPickerPanel>(picker)] {
+            if (nav) nav->OnBackClick();
+            if (picker) picker->Close();
+        });
     Image* colour = ui.MakeImage("Colour", picker->GetTransform(),
                                  UIPlace::At({0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -300.0f}),
                                  Color(1, 1, 1, 1), "UI/Rounded");

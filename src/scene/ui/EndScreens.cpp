@@ -255,7 +255,9 @@ void BuildRevivePanel(ScreenContext& ctx) {
     engine::Ref<engine::Button> offer(button);
     DeclineCaption(decline, [offer] { return offer && offer->Interactable(); });
     DiePanel* die = ctx.o.diePanel;
-    die->OnPanelClose.Add([panel] { panel->Close(); });
+    die->OnPanelClose.Add([panel = engine::Ref<RevivePanel>(panel)] {
+        if (panel) panel->Close();
+    });
 }
 
 void BuildLevelCompletePanel(ScreenContext& ctx) {
@@ -358,13 +360,16 @@ void BuildNewLevelPassedScreens(ScreenContext& ctx) {
     score->BestScoreText =
         Caption(ctx, "Best Score Text", s, AtHeight(0.47f, {960, 80}), "Best: 0", style::BODY_SIZE);
     MakeButton(ctx, "Next Button", s, AtHeight(0.17f, style::BUTTON_SIZE), "Next", "next", style::BUTTON,
-               style::TEXT_DARK, [score] { score->OnNextClick(); });
+               style::TEXT_DARK, [score = engine::Ref<LevelPassedScorePanel>(score)] {
+                   if (score) score->OnNextClick();
+               });
 
     // The companions go when the info panel goes on to the next level.
-    info->OnPanelClose.Add([diamonds, score] {
-        diamonds->Close();
-        score->Close();
-    });
+    info->OnPanelClose.Add(
+        [diamonds = engine::Ref<DiamondsPanel>(diamonds), score = engine::Ref<LevelPassedScorePanel>(score)] {
+            if (diamonds) diamonds->Close();
+            if (score) score->Close();
+        });
 }
 
 void BuildNearMissPanel(ScreenContext& ctx) {

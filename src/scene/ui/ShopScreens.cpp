@@ -207,6 +207,7 @@ void BuildShopPanel(ScreenContext& ctx) {
     engine::Button* crystalTab = nullptr;
     // The tabs' images are white: their state colours are the whole of their colour.
     auto showTabs = [](engine::Button* on, engine::Button* off) {
+        if (!on || !off) return;
         on->Colors.NormalColor = style::ACCENT;
         on->RefreshState();
         off->Colors.NormalColor = TAB_OFF;
@@ -219,24 +220,28 @@ void BuildShopPanel(ScreenContext& ctx) {
         WideButton(ctx, "Regular Tab", card, UIPlace::At({0.5f, 1.0f}, {400.0f, 110.0f}, {210.0f, -220.0f}),
                    "Unlocks", "shop_regular_tab", style::BUTTON, {});
     showTabs(crystalTab, regularTab);
-    crystalTab->OnClick.Add([regular, bought, crystalTab, regularTab, showTabs] {
-        regular->Close();
-        bought->Open();
-        showTabs(crystalTab, regularTab);
+    // Weak handles: the pages and tabs are objects of their own, and may go before the shop.
+    const engine::Ref<RegularShopItemsPanel> regularRef(regular);
+    const engine::Ref<CrystalShopItemsPanel> boughtRef(bought);
+    const engine::Ref<engine::Button> crystalRef(crystalTab), regularTabRef(regularTab);
+    crystalTab->OnClick.Add([regularRef, boughtRef, crystalRef, regularTabRef, showTabs] {
+        if (regularRef) regularRef->Close();
+        if (boughtRef) boughtRef->Open();
+        showTabs(crystalRef.Get(), regularTabRef.Get());
     });
-    regularTab->OnClick.Add([regular, bought, crystalTab, regularTab, showTabs] {
-        bought->Close();
-        regular->Open();
-        showTabs(regularTab, crystalTab);
+    regularTab->OnClick.Add([regularRef, boughtRef, crystalRef, regularTabRef, showTabs] {
+        if (boughtRef) boughtRef->Close();
+        if (regularRef) regularRef->Open();
+        showTabs(regularTabRef.Get(), crystalRef.Get());
     });
     // Opening the shop opens the crystal page: the tabs follow.
-    shop->OnPanelOpen.Add([regular, crystalTab, regularTab, showTabs] {
-        regular->Close();
-        showTabs(crystalTab, regularTab);
+    shop->OnPanelOpen.Add([regularRef, crystalRef, regularTabRef, showTabs] {
+        if (regularRef) regularRef->Close();
+        showTabs(crystalRef.Get(), regularTabRef.Get());
     });
-    shop->OnPanelClose.Add([regular, bought] {
-        regular->Close();
-        bought->Close();
+    shop->OnPanelClose.Add([regularRef, boughtRef] {
+        if (regularRef) regularRef->Close();
+        if (boughtRef) boughtRef->Close();
     });
 
     int regularSlot = 0, crystalSlot = 0;
@@ -303,24 +308,26 @@ void BuildForceShopPanel(ScreenContext& ctx) {
         ui.MakeText("Text", card, UIPlace::At({0.5f, 1.0f}, {520.0f, 110.0f}, {100.0f, -75.0f}),
                     "New balls in the shop!", style::BODY_SIZE * 0.8f, style::TEXT);
     Localised(caption, "shop_offer");
-    engine::Button* open =
-        ctx.ui.MakeButton("Shop Button", card, UIPlace::At({0.5f, 0.0f}, {420.0f, 120.0f}, {100.0f, 85.0f}),
-                          "Shop", Look(style::ACCENT, style::TEXT_DARK), [offer] { offer->OnShopClick(); });
+    engine::Button* open = ctx.ui.MakeButton(
+        "Shop Button", card, UIPlace::At({0.5f, 0.0f}, {420.0f, 120.0f}, {100.0f, 85.0f}), "Shop",
+        Look(style::ACCENT, style::TEXT_DARK), [offer = engine::Ref<ForceShopPanel>(offer)] {
+            if (offer) offer->OnShopClick();
+        });
     if (engine::Text* t = engine::UIFactory::LabelOf(open)) Localised(t, "shop");
     // It goes with the level-passed screens.
     if (LevelPassedInfoPanel* info = ctx.o.levelPassedInfoPanel)
-        info->OnPanelClose.Add([offer] { offer->Close(); });
+        info->OnPanelClose.Add([offer = engine::Ref<ForceShopPanel>(offer)] {
+            if (offer) offer->Close();
+        });
 }
 
 void WireStartScreen(ScreenContext& ctx) {
     StartPanel* start = ctx.o.startPanel;
     if (!start) return;
-    ShopPanel* shop = ctx.o.shopPanel;
     for (GameObject* go : {start->OldShopButton.Get(), start->NewShopButton.Get()})
         if (engine::Button* b = go ? go->GetComponent<engine::Button>() : nullptr)
-            b->OnClick.Add([shop, start] {
-                engine::PanelManager::Open<ShopPanel>(start);
-                (void)shop;
+            b->OnClick.Add([start = engine::Ref<StartPanel>(start)] {
+                if (start) engine::PanelManager::Open<ShopPanel>(start.Get());
             });
     // The crystal counter: top left, under the progress bar and clear of the settings.
     Transform* content = start->PanelCanvas ? start->PanelCanvas->GetTransform() : start->GetTransform();

@@ -39,7 +39,6 @@ class InputLayer : public vornak::test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Input::Reset();
         savedDpi = Screen::dpi;
         savedW = Screen::width;
         savedH = Screen::height;
@@ -49,7 +48,6 @@ protected:
     void TearDown() override {
         pointers->RemoveReceiver(&a);
         pointers->RemoveReceiver(&b);
-        Input::Reset();
         Screen::dpi = savedDpi;
         Screen::width = savedW;
         Screen::height = savedH;

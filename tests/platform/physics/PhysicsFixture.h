@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::physicstest {
 
@@ -54,14 +55,13 @@ enum class BodyKind { Static, Kinematic, Dynamic };
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Log::ClearRecent();
+        vornak::test::ResetEngine();
         scene = std::make_unique<Scene>();
         world = &scene->GetSystem<PhysicsWorld>();
     }
     void TearDown() override {
         scene.reset();
-        Time::Reset();
+        vornak::test::ResetEngine();
     }
 
     GameObject* Object(const std::string& name, const Vector3& position = Vector3(0.0f),

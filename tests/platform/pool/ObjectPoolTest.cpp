@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/pool/PoolBench.h"
+#include "support/SceneHarness.h"
 #include "util/PoolExtensions.h"
 
 using namespace vornak::engine;
@@ -69,8 +70,7 @@ Prefab MakeTemplate(std::string name, Vector3 pos = {0, 0, 0}, Vector3 scale = {
 class ObjectPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Log::ClearRecent();
+        vornak::test::ResetEngine();
         journal = &events;
     }
     void TearDown() override { journal = nullptr; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/InputPanel.h"
@@ -30,17 +31,10 @@ class PlaceholderAdsTest : public test::UIHarness {
 protected:
     void SetUp() override {
         UIHarness::SetUp();
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
         ads = PlaceholderAds::Install(*scene);
         StepFrames(1);
     }
-    void TearDown() override {
-        UIHarness::TearDown();
-        PublisherSdk::Reset();
-        Store::DeleteAll();
-    }
+    void TearDown() override { UIHarness::TearDown(); }
     // What lies under a point of the 540 x 960 screen, in pixels from the bottom left.
     GameObject* Under(float x, float y) {
         Layout();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::engine {
 namespace {
@@ -23,15 +25,12 @@ namespace {
 class SdkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Store::DeleteAll();
-        PublisherSdk::Reset();
-        SdkRecorder::ClearMemory();
+        vornak::test::ResetEngine();
         SdkRecorder::SetFilePath("");
     }
     void TearDown() override {
         SdkRecorder::SetFilePath("");
-        PublisherSdk::Reset();
-        Store::DeleteAll();
+        vornak::test::ResetEngine();
     }
 };
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/SceneHarness.h"
 
 namespace {
 
@@ -65,12 +66,11 @@ protected:
         dir = tmpl;
         file = (dir / "vornak.db").string();
         Store::Close();
-        Store::DeleteAll();
-        Log::ClearRecent();
+        vornak::test::ResetEngine();
     }
     void TearDown() override {
         Store::Close();
-        Store::DeleteAll();
+        vornak::test::ResetEngine();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

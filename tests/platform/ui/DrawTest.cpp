@@ -176,7 +176,7 @@ protected:
     void SetUp() override {
         GlRenderTest::SetUp();
         if (IsSkipped()) return;
-        Input::Reset();
+        vornak::test::ResetEngine();
     }
     RectTransform* Rect(Scene& scene, Canvas* c, const Vector2& anchorMin, const Vector2& anchorMax) {
         GameObject* go = scene.CreateGameObject("Rect", c->GetTransform());

@@ -23,11 +23,9 @@ protected:
         Screen::width = 540;
         Screen::height = 960;
         Screen::dpi = 160.0f;
-        Input::Reset();
         canvas = Make("Canvas")->AddComponent<Canvas>();
     }
     void TearDown() override {
-        Input::Reset();
         SceneHarness::TearDown();
         Screen::width = 540;
         Screen::height = 960;

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 #include "tower/generation/GenerationManager.h"
 #include "tower/generation/ISpawnable.h"
 
@@ -65,9 +66,7 @@ protected:
     static constexpr float FRAME = 1.0f / 60.0f;
 
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Log::ClearRecent();
-        engine::Store::DeleteAll();
+        vornak::test::ResetEngine();
         engine::Random::InitState(7);
         scene = std::make_unique<engine::Scene>();
         {
@@ -90,7 +89,7 @@ protected:
         ChainProbe::edge = nullptr;
         ChainProbe::despawnLog = nullptr;
         scene.reset();
-        engine::Time::Reset();
+        vornak::test::ResetEngine();
     }
 
     // One block over the fixture's root with the given requirements.
