@@ -46,6 +46,16 @@ void SegmentsManager::OnDestroy() {
 
 void SegmentsManager::OnGameAwake() {
     ActiveSegment = GetActiveSegment(0);
+    // Every ring template of the list in play, and the platforms, starts and finishes, are built
+    // now: a level start then only takes copies from the pool.
+    const VornakManager* vm = VornakManager::Instance();
+    const std::vector<SegmentsSettings>& list = (vm && vm->UseManualGeneration) ? ManualSegments
+                                                : UseNewSegments                ? NewSegments
+                                                                                : Segments;
+    engine::ObjectPool& pool = engine::ObjectPool::Of(*GetScene());
+    for (const SegmentsSettings& s : list)
+        if (s.Segment) pool.Preload(s.Segment, SEGMENTS_POOL_SIZE);
+    if (vornak::GenerationManager* gen = GenerationManager.Get()) gen->PreloadTemplates();
 }
 
 const SegmentsSettings& SegmentsManager::GetActiveSegment(int shift) {

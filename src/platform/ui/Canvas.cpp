@@ -226,6 +226,47 @@ void LayoutPass::RunDirty(Canvas* root) {
     root->dirtyRects.clear();
 }
 
+// Walks down only where the hierarchy version moved since the last pass and queues, for each
+// change, the rectangle whose layout it touches: the parent of an object whose own place in the
+// hierarchy changed (shown, hidden, added, its children removed or reordered), or the object whose
+// child is new to the layout.
+void LayoutPass::QueueChanged(Canvas* root, RectTransform* rt) {
+    Transform* t = rt->GetTransform();
+    const uint64_t v = t->HierarchyVersion();
+    if (v == rt->laidStructure) return;
+    rt->laidStructure = v;
+    RectTransform* parent = rt->ParentRectTransform();
+    RectTransform* owner = parent && parent->RootCanvas() == root ? parent : rt;
+    if (!rt->GetGameObject()->ActiveSelf()) {
+        root->MarkRectDirty(owner);
+        return;
+    }
+    bool childChanged = false;
+    for (Transform* c : t->Children()) {
+        RectTransform* cr = RectTransform::Find(c->GetGameObject());
+        if (!cr || c->HierarchyVersion() == cr->laidStructure) continue;
+        childChanged = true;
+        if (cr->laidStructure == 0) {
+            // New to the layout: this rectangle lays it out (and its whole subtree).
+            cr->laidStructure = c->HierarchyVersion();
+            root->MarkRectDirty(rt);
+            continue;
+        }
+        QueueChanged(root, cr);
+    }
+    if (!childChanged) root->MarkRectDirty(owner);
+}
+
+bool LayoutPass::RunChanged(Canvas* root) {
+    if (!root) return true;
+    RectTransform* rt = RectTransform::Get(root->GetGameObject());
+    if (rt->laidStructure == 0) return false;  // never laid out whole
+    QueueChanged(root, rt);
+    if (root->layoutDirty) return false;
+    RunDirty(root);
+    return true;
+}
+
 void LayoutPass::Announce(RectTransform* rt) {
     // A component that answers a size change may change the size again (a clamping fitter);
     // a few rounds settle every sane case.
@@ -243,6 +284,7 @@ void LayoutPass::Announce(RectTransform* rt) {
 
 void LayoutPass::Visit(RectTransform* rt) {
     GameObject* go = rt->GetGameObject();
+    rt->laidStructure = rt->GetTransform()->HierarchyVersion();
     if (!go->ActiveInHierarchy()) return;
     for (const auto& c : go->Components())
         if (auto* f = ComponentCast<ContentSizeFitter>(c.get()); f && f->IsActiveAndEnabled()) {

@@ -86,7 +86,14 @@ void CanvasSystem::LayoutAll() {
             bool sameStructure = true;
             if (version != c->laidHierarchyVersion) {
                 c->laidHierarchyVersion = version;
-                sameStructure = LayoutPass::StructureHash(c) == c->structureHash;
+                const uint64_t hash = LayoutPass::StructureHash(c);
+                sameStructure = hash == c->structureHash;
+                // A pop-up shown or a panel hidden changes a corner of the canvas: lay out there.
+                if (!sameStructure && LayoutPass::RunChanged(c)) {
+                    c->structureHash = hash;
+                    ++stats.layouts;
+                    continue;
+                }
             }
             if (sameStructure) {
                 if (!c->dirtyRects.empty()) {

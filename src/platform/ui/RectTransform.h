@@ -95,6 +95,8 @@ private:
     mutable bool wroteOnce = false;
     Vector2 lastSize{-1.0f, -1.0f};
     uint64_t version = 1;
+    // The transform's hierarchy version when the layout last looked at this rectangle (0: never).
+    uint64_t laidStructure = 0;
 };
 
 }  // namespace vornak::engine

@@ -370,6 +370,18 @@ void GenerationManager::InitializeAlwaysAvailable() {
 
 // ---- routines ----
 
+void GenerationManager::PreloadTemplates() {
+    if (!useObjectPool) return;
+    engine::ObjectPool& pool = engine::ObjectPool::Of(*GetScene());
+    for (const GenerationBlock& block : generationBlocks)
+        for (const GenerationRequirement& req : block.generationRequirements) {
+            if (req.startPrefab) pool.Preload(req.startPrefab, PRELOADED_ENDS);
+            if (req.finishPrefab) pool.Preload(req.finishPrefab, PRELOADED_ENDS);
+            for (const GenerationSettings& g : req.generationSettings)
+                if (g.prefab) pool.Preload(g.prefab, PRELOADED_OBJECTS);
+        }
+}
+
 void GenerationManager::StartInitialGeneration() {
     StopAllCoroutines();
     for (size_t i = 0; i < generationBlocks.size(); ++i) StartGenerationAt(static_cast<int>(i), -1);

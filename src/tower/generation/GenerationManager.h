@@ -88,6 +88,11 @@ public:
     void InitializeAlwaysAvailable();
 
     void StartInitialGeneration();
+    // Builds the pooled copies of every template the blocks can place (starts, finishes, the
+    // objects of every requirement), so that no level start or finish builds one in play.
+    void PreloadTemplates();
+    static constexpr int PRELOADED_OBJECTS = 40;
+    static constexpr int PRELOADED_ENDS = 2;  // a level's finish and the next level's start overlap
     void StartGeneration(GenerationBlock& block, int level);
     void StartClearPastDeletionGeneratedObjectsProcess();
     void StopClearPastDeletionGeneratedObjectsProcess();
