@@ -96,10 +96,10 @@ public:
     // how fast it moved there; put down (HoldInView off), damping resumes from where it is.
     bool HoldInView = false;
     float HeldOffset = 0.0f;
-    static constexpr float HOLD_SPEED_STEP = 1.2f;
+    static constexpr float HOLD_SPEED_STEP = 1.15f;
     // Rate (1/s) at which a held point closes on its place; slow enough that the closing never
     // slows the point by more than the step.
-    static constexpr float HOLD_APPROACH_RATE = 9.0f;
+    static constexpr float HOLD_APPROACH_RATE = 7.5f;
     // Speed (units/s) from which a held point starts to move (too slow to be seen).
     static constexpr float HOLD_START_SPEED = 0.25f;
 
