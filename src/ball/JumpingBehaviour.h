@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "ball/BallControls.h"
 #include "ball/MovementSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -170,10 +171,8 @@ private:
     // The completion of the running modifier tween.
     std::function<void()> inertialOnComplete;
     // The sources subscribed to, so that disabling unsubscribes from exactly those.
-    engine::Ref<GameManager> subscribedGame;
-    engine::Ref<VornakManager> subscribedRun;
+    ball::RunSubscriptions subscriptions;
     engine::Ref<PerfectManager> subscribedFever;
-    engine::Ref<InputPanel> subscribedInput;
 };
 
 }  // namespace vornak
