@@ -146,6 +146,26 @@ TEST_F(VirtualCameraTest, BlendEasesFromTheOldViewAndEndsAfterItsTime) {
     EXPECT_NEAR(CameraPosition().x, x10 + (10.0f - x10) * ease(1.0f / 30.0f), 1e-4f);
 }
 
+TEST_F(VirtualCameraTest, ABlendFromAViewThatIsOnlyOutrankedGoesOnWithItsMotion) {
+    brain->DefaultBlend = {CameraBlendStyle::EaseInOut, 0.5f};
+    GameObject* target = Make("Target");
+    Framed(target->GetTransform(), 0.0f);
+    StepFrames(1);
+    auto move = [&] {
+        target->GetTransform()->SetPosition(target->GetTransform()->Position() + Vector3(1, 0, 0));
+        StepFrames(1);
+    };
+    for (int i = 0; i < 5; ++i) move();
+    const float atSwitch = CameraPosition().x;
+    Fixed("Finish", 20, {atSwitch, 20, 0});  // the new view, switched on beside the moving one
+    move();
+    move();
+    // Early in the ease the camera still moves with the view it leaves (not stopped at the switch).
+    const float w = [](float t) { return t * t * (3 - 2 * t); }(2.0f / 30.0f);
+    EXPECT_NEAR(CameraPosition().x, (atSwitch + 2.0f) * (1.0f - w) + atSwitch * w, 1e-3f);
+    EXPECT_GT(CameraPosition().x, atSwitch + 1.9f);
+}
+
 TEST_F(VirtualCameraTest, BlendStylesWeighTheIncomingCamera) {
     struct Case {
         CameraBlendStyle style;
