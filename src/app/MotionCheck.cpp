@@ -24,7 +24,7 @@ MotionReport MotionCheck::Judge(const std::vector<MotionSample>& s) {
     auto fallsAt = [&](size_t i) { return s[i].ballY < s[i - 1].ballY; };
     auto fault = [&](size_t i, const char* what, double a, double b) {
         if (r.faults.size() < MAX_FAULT_LINES)
-            r.faults.push_back(fmt::format("frame {}: {} ({:.1f} -> {:.1f} px/s)", i, what, a, b));
+            r.faults.push_back(fmt::format("frame {}: {} ({:.1f} -> {:.1f} px/s)", i + 1, what, a, b));
     };
 
     bool inDash = false;
@@ -54,7 +54,7 @@ MotionReport MotionCheck::Judge(const std::vector<MotionSample>& s) {
         const double change = std::fabs(b - a) / std::max(std::fabs(a), 1e-9);
         if (change > r.worstChange) {
             r.worstChange = change;
-            r.worstFrame = static_cast<long>(i);
+            r.worstFrame = static_cast<long>(i) + 1;
         }
         if (change > MAX_CHANGE) {
             ++r.bigChanges;

@@ -25,7 +25,7 @@ struct MotionReport {
     int signChanges = 0;       // the ball's screen speed turned round within a dash
     int bigChanges = 0;        // its screen speed changed by more than the limit from one frame to the next
     double worstChange = 0.0;  // the largest relative change judged (0.25 = 25 %)
-    long worstFrame = -1;      // index of the sample where it happened
+    long worstFrame = -1;      // the frame (counted from 1) where it happened
     // The first few faults, one line each.
     std::vector<std::string> faults;
 

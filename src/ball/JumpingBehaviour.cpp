@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ball/BallControls.h"
 #include "ball/MoveOnTopOfSegmentBehaviour.h"
 #include "ball/PerfectManager.h"
 #include "ball/SegmentBreakerBehaviour.h"
@@ -144,16 +145,10 @@ void JumpingBehaviour::Start() {
 }
 
 void JumpingBehaviour::OnEnable() {
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->OnGameAwake.Add<&JumpingBehaviour::OnGameAwake>(this);
-        subscribedGame = gm;
-    }
-    if (VornakManager* vm = Run()) {
-        vm->OnSegmentBroke.Add<&JumpingBehaviour::OnSegmentBroke>(this);
-        vm->OnFinishReached.Add<&JumpingBehaviour::OnFinishReach>(this);
-        vm->OnDie.Add<&JumpingBehaviour::OnDie>(this);
-        subscribedRun = vm;
-    }
+    subscriptions
+        .Subscribe<JumpingBehaviour, &JumpingBehaviour::OnGameAwake, &JumpingBehaviour::OnSegmentBroke,
+                   &JumpingBehaviour::OnFinishReach, &JumpingBehaviour::OnDie,
+                   &JumpingBehaviour::OnInputStart, &JumpingBehaviour::OnInputEnd>(this, inputPanel);
     if (PerfectManager* f = Fever()) {
         f->OnPerfectStartPreparing.Add<&JumpingBehaviour::OnPerfectStartPreparing>(this);
         f->OnPerfectStart.Add<&JumpingBehaviour::OnPerfectStart>(this);
@@ -164,39 +159,24 @@ void JumpingBehaviour::OnEnable() {
         cohorts->CohortChangeEnd.Add<&JumpingBehaviour::OnCohortChange>(this);
         subscribedCohorts = cohorts;
     }
-    if (!inputPanel) inputPanel = engine::PanelManager::Get<InputPanel>();
-    if (InputPanel* panel = inputPanel.Get()) {
-        panel->OnInputEnd.Add<&JumpingBehaviour::OnInputEnd>(this);
-        panel->OnInputStart.Add<&JumpingBehaviour::OnInputStart>(this);
-        subscribedInput = panel;
-    }
     ChangeModifierToIdle();
 }
 
 void JumpingBehaviour::OnDisable() {
     // Only from the sources subscribed to, and only while they still exist.
-    if (GameManager* gm = subscribedGame.Get()) gm->OnGameAwake.Remove<&JumpingBehaviour::OnGameAwake>(this);
-    if (VornakManager* vm = subscribedRun.Get()) {
-        vm->OnSegmentBroke.Remove<&JumpingBehaviour::OnSegmentBroke>(this);
-        vm->OnFinishReached.Remove<&JumpingBehaviour::OnFinishReach>(this);
-        vm->OnDie.Remove<&JumpingBehaviour::OnDie>(this);
-    }
+    subscriptions
+        .Unsubscribe<JumpingBehaviour, &JumpingBehaviour::OnGameAwake, &JumpingBehaviour::OnSegmentBroke,
+                     &JumpingBehaviour::OnFinishReach, &JumpingBehaviour::OnDie,
+                     &JumpingBehaviour::OnInputStart, &JumpingBehaviour::OnInputEnd>(this);
     if (PerfectManager* f = subscribedFever.Get()) {
         f->OnPerfectStartPreparing.Remove<&JumpingBehaviour::OnPerfectStartPreparing>(this);
         f->OnPerfectStart.Remove<&JumpingBehaviour::OnPerfectStart>(this);
         f->OnPerfectEnd.Remove<&JumpingBehaviour::OnPerfectEnd>(this);
     }
-    if (InputPanel* panel = subscribedInput.Get()) {
-        panel->OnInputEnd.Remove<&JumpingBehaviour::OnInputEnd>(this);
-        panel->OnInputStart.Remove<&JumpingBehaviour::OnInputStart>(this);
-    }
     if (ABTestsManager* cohorts = subscribedCohorts.Get())
         cohorts->CohortChangeEnd.Remove<&JumpingBehaviour::OnCohortChange>(this);
-    subscribedGame.Reset();
     subscribedCohorts.Reset();
-    subscribedRun.Reset();
     subscribedFever.Reset();
-    subscribedInput.Reset();
 }
 
 void JumpingBehaviour::OnDestroy() {
@@ -457,34 +437,13 @@ void JumpingBehaviour::ResetStartPosition() {
 }
 
 void JumpingBehaviour::EnableSegmentBreaker(bool isEnabled) {
-    SegmentBreakerBehaviour* breaker = segmentBreaker.Get();
-    if (!breaker) return;
-    if (isEnabled)
-        breaker->StartProcessingCollisions();
-    else
-        breaker->StopProcessingCollisions();
+    ball::EnableSegmentBreaker(segmentBreaker.Get(), isEnabled);
 }
 
 // ---- pickups ----
 
 void JumpingBehaviour::PickupDiamond(Transform* diamond) {
-    Transform* parent = diamond ? diamond->Parent() : nullptr;
-    Transform* group = parent ? parent->Parent() : nullptr;
-    if (!group) return;
-    for (int i = group->ChildCount(); i-- > 0;) {
-        Transform* c = group->GetChild(i);
-        // A crystal already collected (two of a group touched in one step) or hidden by its
-        // segment is not counted again.
-        if (!c || !c->GetGameObject()->ActiveSelf() || c->ChildCount() == 0) continue;
-        Transform* first = c->GetChild(0);
-        if (first->GetGameObject()->CompareTag(TAG_POWERUP)) continue;
-        if (engine::ParticleSystem* ps = DiamondParticles.Get()) {
-            ps->GetTransform()->SetPosition(first->Position());
-            ps->Emit(5);
-        }
-        if (DiamondsManager* dm = DiamondsManager::Instance()) dm->DiamondsToAdd += 1;
-        c->GetGameObject()->SetActive(false);
-    }
+    ball::CollectCrystals(diamond, DiamondParticles.Get());
 }
 
 void JumpingBehaviour::PickupPowerup(Transform* powerup) {

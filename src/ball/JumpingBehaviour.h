@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "ball/BallControls.h"
 #include "ball/MovementSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -171,11 +172,9 @@ private:
     // The completion of the running modifier tween.
     std::function<void()> inertialOnComplete;
     // The sources subscribed to, so that disabling unsubscribes from exactly those.
-    engine::Ref<GameManager> subscribedGame;
+    ball::RunSubscriptions subscriptions;
     engine::Ref<ABTestsManager> subscribedCohorts;
-    engine::Ref<VornakManager> subscribedRun;
     engine::Ref<PerfectManager> subscribedFever;
-    engine::Ref<InputPanel> subscribedInput;
 };
 
 }  // namespace vornak

@@ -1,5 +1,6 @@
 #include "ball/RollingBehaviour.h"
 
+#include "ball/BallControls.h"
 #include "ball/MoveOnTopOfSegmentBehaviour.h"
 #include "ball/SegmentBreakerBehaviour.h"
 #include "core/DiamondsManager.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr const char* TAG_JUMP_PLATFORM = "Jump Platform";
 constexpr const char* TAG_FINISH = "finish";
 constexpr const char* TAG_DIAMOND = "Diamond";
-constexpr const char* TAG_POWERUP = "Powerup";
 }  // namespace
 
 void RollingBehaviour::Awake() {
@@ -41,38 +41,17 @@ void RollingBehaviour::Start() {
 }
 
 void RollingBehaviour::OnEnable() {
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->OnGameAwake.Add<&RollingBehaviour::OnGameAwake>(this);
-        subscribedGame = gm;
-    }
-    if (VornakManager* vm = VornakManager::Instance()) {
-        vm->OnSegmentBroke.Add<&RollingBehaviour::OnSegmentBroke>(this);
-        vm->OnFinishReached.Add<&RollingBehaviour::OnFinishReached>(this);
-        vm->OnDie.Add<&RollingBehaviour::OnDie>(this);
-        subscribedRun = vm;
-    }
-    if (!inputPanel) inputPanel = engine::PanelManager::Get<InputPanel>();
-    if (InputPanel* panel = inputPanel.Get()) {
-        panel->OnInputEnd.Add<&RollingBehaviour::OnInputEnd>(this);
-        panel->OnInputStart.Add<&RollingBehaviour::OnInputStart>(this);
-        subscribedInput = panel;
-    }
+    subscriptions
+        .Subscribe<RollingBehaviour, &RollingBehaviour::OnGameAwake, &RollingBehaviour::OnSegmentBroke,
+                   &RollingBehaviour::OnFinishReached, &RollingBehaviour::OnDie,
+                   &RollingBehaviour::OnInputStart, &RollingBehaviour::OnInputEnd>(this, inputPanel);
 }
 
 void RollingBehaviour::OnDisable() {
-    if (GameManager* gm = subscribedGame.Get()) gm->OnGameAwake.Remove<&RollingBehaviour::OnGameAwake>(this);
-    if (VornakManager* vm = subscribedRun.Get()) {
-        vm->OnSegmentBroke.Remove<&RollingBehaviour::OnSegmentBroke>(this);
-        vm->OnFinishReached.Remove<&RollingBehaviour::OnFinishReached>(this);
-        vm->OnDie.Remove<&RollingBehaviour::OnDie>(this);
-    }
-    if (InputPanel* panel = subscribedInput.Get()) {
-        panel->OnInputEnd.Remove<&RollingBehaviour::OnInputEnd>(this);
-        panel->OnInputStart.Remove<&RollingBehaviour::OnInputStart>(this);
-    }
-    subscribedGame.Reset();
-    subscribedRun.Reset();
-    subscribedInput.Reset();
+    subscriptions
+        .Unsubscribe<RollingBehaviour, &RollingBehaviour::OnGameAwake, &RollingBehaviour::OnSegmentBroke,
+                     &RollingBehaviour::OnFinishReached, &RollingBehaviour::OnDie,
+                     &RollingBehaviour::OnInputStart, &RollingBehaviour::OnInputEnd>(this);
     // The engine stops the owner's sequences with it.
     BreakingCoroutine = {};
 }
@@ -159,36 +138,11 @@ bool RollingBehaviour::Jump(float power, bool moveOnTopOfSegmentBeforeJump) {
 }
 
 void RollingBehaviour::EnableSegmentBreaker(bool isEnabled) {
-    SegmentBreakerBehaviour* breaker = segmentBreaker.Get();
-    if (!breaker) return;
-    if (isEnabled)
-        breaker->StartProcessingCollisions();
-    else
-        breaker->StopProcessingCollisions();
+    ball::EnableSegmentBreaker(segmentBreaker.Get(), isEnabled);
 }
 
 void RollingBehaviour::PickupDiamond(Transform* diamond) {
-    Transform* parent = diamond ? diamond->Parent() : nullptr;
-    Transform* group = parent ? parent->Parent() : nullptr;
-    if (!group) return;
-    bool took = false;
-    for (int i = group->ChildCount(); i-- > 0;) {
-        Transform* c = group->GetChild(i);
-        // The group belongs to a pooled ring, which must come back whole: its crystals are
-        // switched off, never destroyed. The powerup is not a crystal, and one already taken
-        // (or hidden with its segment) is not counted again.
-        if (!c || !c->GetGameObject()->ActiveSelf() || c->ChildCount() == 0) continue;
-        Transform* first = c->GetChild(0);
-        if (first->GetGameObject()->CompareTag(TAG_POWERUP)) continue;
-        if (engine::ParticleSystem* ps = DiamondParticles.Get()) {
-            ps->GetTransform()->SetPosition(first->Position());
-            ps->Emit(5);
-        }
-        if (DiamondsManager* dm = DiamondsManager::Instance()) dm->DiamondsToAdd += 1;
-        c->GetGameObject()->SetActive(false);
-        took = true;
-    }
-    if (took)
+    if (ball::CollectCrystals(diamond, DiamondParticles.Get()))
         if (HapticManager* hm = HapticManager::Instance())
             hm->Vibrate(HapticManager::FeedbackType::ImpactMedium);
 }

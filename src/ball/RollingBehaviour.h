@@ -3,6 +3,7 @@
 // says so) and only starts breaking once the finger has been held for a moment. It drives the
 // same breaker and landing placement as the main ball controller, with its own speed rule.
 
+#include "ball/BallControls.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -83,9 +84,7 @@ private:
     void StopDelay();
     void Contact(engine::GameObject* other, bool entry);
 
-    engine::Ref<GameManager> subscribedGame;
-    engine::Ref<VornakManager> subscribedRun;
-    engine::Ref<InputPanel> subscribedInput;
+    ball::RunSubscriptions subscriptions;
 };
 
 }  // namespace vornak

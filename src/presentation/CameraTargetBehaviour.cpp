@@ -23,6 +23,7 @@ void CameraTargetBehaviour::LateUpdate() {
 void CameraTargetBehaviour::OnDisable() {
     hasDrawn = false;
     hasLastBall = false;
+    hasSteady = false;
     seenCount = 0;
     if (engine::VirtualCamera* cam = heldCamera.Get())
         if (engine::VirtualCameraFraming* framing = cam->Framing()) framing->HoldInView = false;
@@ -53,16 +54,17 @@ void CameraTargetBehaviour::UpdatePosition(bool canGoUp) {
         hasDrawn = true;
         return;
     }
+    SteadyBall(*drawn);
     const engine::Vector3 from = hasDrawn ? drawnPosition : p;
     const engine::Vector3 ballDrawn = drawn->DrawnPosition(target);
     drawnPosition = follow(ballDrawn + Offset, from);
     // A jump of the simulated point (a new session, a revival) is not eased into.
     const bool jumped =
         canGoUp || engine::Vec::Distance(drawnPosition, p) > engine::DrawPoseSystem::TELEPORT_DISTANCE;
-    if (jumped) {
-        drawnPosition = p;
+    if (jumped) drawnPosition = p;
+    // A ball placed anew is not eased from where it was.
+    if (hasLastBall && engine::Vec::Distance(ballDrawn, lastBall) > engine::DrawPoseSystem::TELEPORT_DISTANCE)
         hasLastBall = false;
-    }
     // A held ball is followed wherever it goes: the view itself keeps it steady.
     engine::Vector3 free = ballDrawn + Offset;
     if (LockX) free.x = drawnPosition.x;
@@ -72,6 +74,29 @@ void CameraTargetBehaviour::UpdatePosition(bool canGoUp) {
     if (holding) drawnPosition = free;
     hasDrawn = true;
     drawn->SetDrawnPosition(thisTransform, drawnPosition);
+}
+
+void CameraTargetBehaviour::SteadyBall(engine::DrawPoseSystem& drawn) {
+    JumpingBehaviour* ball = Ball.Get();
+    engine::Transform* t = ball ? ball->GetTransform() : nullptr;
+    if (!t || !drawn.IsTracked(t) || steadyFrame == engine::Time::frameCount) return;
+    steadyFrame = engine::Time::frameCount;
+    // The ball only ever falls and bounces; sideways it twitches by hundredths where contacts push
+    // it, which on screen is a judder of a few pixels. It is drawn where it drifts to instead.
+    const engine::Vector3 at = drawn.DrawnPosition(t);
+    const float dt = engine::Time::deltaTime;
+    engine::Vector3 offset = steadyAt - at;
+    offset.y = 0.0f;
+    if (!hasSteady || engine::Vec::Magnitude(offset) > STEADY_LIMIT) {
+        steadyAt = at;
+        hasSteady = true;
+        return;
+    }
+    steadyAt += (at - steadyAt) * (1.0f - engine::VirtualCameraFraming::Remaining(STEADY_DAMPING, dt));
+    offset = steadyAt - at;
+    offset.y = 0.0f;
+    const engine::Transform* parent = t->Parent();
+    drawn.Nudge(t, parent ? parent->InverseTransformVector(offset) : offset);
 }
 
 engine::VirtualCamera* CameraTargetBehaviour::ViewingCamera() const {
@@ -100,7 +125,8 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
         seenBefore = seenLast;
         seenLast = seen;
         seenCount = std::min(seenCount + 1, 2);
-    } else if (!framing) {
+    } else {
+        // After a placement (or without a camera) what was seen before says nothing.
         seenCount = 0;
     }
 
@@ -125,14 +151,15 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     holding = was;
     if (!framing || !driven || over || rises || !stepped)
         holding = false;
-    else if (!holding && falls && seenCount == 2)
+    else if (!holding && falls && seenCount > 0)
         holding = true;
 
     if (holding && framing) {
         if (!was) {
             // Where the ball is seen, going on down as fast as it went; a ball still flying up the
             // view stops there at once (the dash has turned it), it does not drift on up.
-            const engine::Vector3 seenSpeed = (seenLast - seenBefore) / dt;
+            const engine::Vector3 seenSpeed =
+                seenCount == 2 ? (seenLast - seenBefore) / dt : engine::Vector3(0.0f);
             framing->Hold(seenLast, engine::Vector3(0.0f, std::min(seenSpeed.y, 0.0f), 0.0f));
         }
         heldCamera = cam;

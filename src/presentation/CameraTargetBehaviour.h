@@ -15,6 +15,10 @@
 #include "platform/core/Transform.h"
 #include "platform/vcam/VirtualCamera.h"
 
+namespace vornak::engine {
+class DrawPoseSystem;
+}
+
 namespace vornak {
 
 class JumpingBehaviour;
@@ -51,6 +55,11 @@ private:
     // `free` is the drawn ball plus the offset, without the no-going-up rule.
     void UpdateHold(const engine::Vector3& ballDrawn, const engine::Vector3& free);
     engine::VirtualCamera* ViewingCamera() const;
+    // Draws the ball without its sideways twitch.
+    void SteadyBall(engine::DrawPoseSystem& drawn);
+    // Seconds for 99 % of a sideways move to show, and the move beyond which it shows at once.
+    static constexpr float STEADY_DAMPING = 1.0f;
+    static constexpr float STEADY_LIMIT = 0.5f;
 
     engine::Transform* thisTransform = nullptr;
     engine::Vector3 drawnPosition{0.0f};
@@ -64,6 +73,9 @@ private:
     bool hasLastBall = false;
     bool holding = false;
     engine::Ref<engine::VirtualCamera> heldCamera;
+    engine::Vector3 steadyAt{0.0f};
+    bool hasSteady = false;
+    long steadyFrame = -1;
 };
 
 }  // namespace vornak

@@ -65,8 +65,18 @@ bool DrawPoseSystem::Blended(const Entry& e, Vector3& p, Quaternion& q) const {
     if (Vec::Distance(e.prevPosition, e.position) > TELEPORT_DISTANCE) return false;
     const float a = Blend();
     p = Vec::LerpUnclamped(e.prevPosition, e.position, a);
+    if (e.nudgeFrame == Time::frameCount) p += e.nudge;
     q = glm::slerp(e.prevRotation, e.rotation, a);
     return true;
+}
+
+void DrawPoseSystem::Nudge(Transform* t, const Vector3& localOffset) {
+    for (Entry& e : entries)
+        if (e.t == t) {
+            e.nudge = localOffset;
+            e.nudgeFrame = Time::frameCount;
+            return;
+        }
 }
 
 void DrawPoseSystem::SetDrawnPosition(Transform* t, const Vector3& worldPosition) {

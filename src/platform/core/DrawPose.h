@@ -35,6 +35,11 @@ public:
     // cameras follow that, and the transform is drawn there.
     void SetDrawnPosition(Transform* t, const Vector3& worldPosition);
 
+    // A follower that smooths what the eye should not see (the twitch of a body pushed about by
+    // its contacts) moves a tracked transform's drawn pose by `localOffset` (in its parent's
+    // space) this frame. Nothing simulated moves.
+    void Nudge(Transform* t, const Vector3& localOffset);
+
     // How far between the last two steps the drawn poses are, 0..1.
     float Blend() const;
 
@@ -51,6 +56,8 @@ private:
         Transform* t = nullptr;
         Vector3 prevPosition{0.0f}, position{0.0f};
         Quaternion prevRotation{1, 0, 0, 0}, rotation{1, 0, 0, 0};
+        Vector3 nudge{0.0f};
+        long nudgeFrame = -1;
         bool applied = false;
     };
     const Entry* Find(const Transform* t) const;

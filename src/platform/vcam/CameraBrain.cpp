@@ -43,22 +43,35 @@ void CameraBrain::ManualUpdate(const std::vector<VirtualCamera*>& cameras, float
             hasOutput && nearby && DefaultBlend.Style != CameraBlendStyle::Cut && DefaultBlend.Time > 0.0f;
         if (pick && canBlend) {
             // From wherever the camera is now, so a blend cut short by another switch goes on
-            // smoothly from its middle.
+            // smoothly from its middle. From a view that is simply outranked (still switched on,
+            // still following), the blend goes on from that view as it moves: the camera does
+            // not stop dead at the switch while the new view is eased in.
+            const bool outgoingLive =
+                !blending && previous && std::find(cameras.begin(), cameras.end(), previous) != cameras.end();
+            blendFromCamera = outgoingLive ? previous : nullptr;
             blending = true;
             blendElapsed = 0.0f;
             blend = DefaultBlend;
             blendFrom = output;
         } else {
             blending = false;
+            blendFromCamera.Reset();
         }
     }
 
     if (pick) {
         CameraPose pose = pick->State();
         if (blending) {
+            if (VirtualCamera* from = blendFromCamera.Get()) {
+                if (std::find(cameras.begin(), cameras.end(), from) != cameras.end())
+                    blendFrom = from->State();
+                else
+                    blendFromCamera.Reset();  // switched off: its last view stays the start
+            }
             blendElapsed += std::max(0.0f, deltaTime);
             if (blendElapsed >= blend.Time - static_cast<float>(Time::Tolerance(blend.Time))) {
                 blending = false;
+                blendFromCamera.Reset();
             } else {
                 pose = CameraPose::Lerp(blendFrom, pose, blend.Evaluate(blendElapsed / blend.Time));
             }

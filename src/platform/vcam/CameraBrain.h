@@ -64,6 +64,8 @@ private:
     float blendElapsed = 0.0f;
     CameraBlendDefinition blend;
     CameraPose blendFrom;
+    // The outgoing view blended from while it goes on moving (none: from blendFrom as it was).
+    Ref<VirtualCamera> blendFromCamera;
     CameraPose output;
 };
 

@@ -128,10 +128,18 @@ void VirtualCameraFraming::Hold(const Vector3& gap, const Vector3& speed) {
 
 Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quaternion& rotation,
                                     float deltaTime, bool snap) {
+    const Vector3 up = rotation * Vec::Up();
+    const Vector3 before = trackedPoint;
+    // What is followed rising (a new session) ends the slowing down after a hold.
+    if (glm::dot(followPosition - lastFollow, up) > 1e-4f) afterHold = false;
+    lastFollow = followPosition;
     if (snap) {
         trackedPoint = followPosition;
         viewGap = viewSpeed = Vector3(0.0f);
         HoldInView = false;
+        easingForward = false;
+        afterHold = false;
+        trackSpeed = 0.0f;
     } else if (HoldInView) {
         // Sideways as damped; up and forward where the point is held.
         const Vector3 gap = Quat::Inverse(rotation) * (followPosition - trackedPoint);
@@ -141,15 +149,32 @@ Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quatern
         viewGap.y += viewSpeed.y * deltaTime;
         viewGap.z += viewSpeed.z * deltaTime;
         trackedPoint = followPosition - rotation * viewGap;
+        easingForward = true;
+        afterHold = true;
     } else {
         // Damping is along the view's own axes, so a camera can follow a fall closely while it
         // lags sideways (or the other way round).
         const Vector3 gap = Quat::Inverse(rotation) * (followPosition - trackedPoint);
-        const Vector3 step(gap.x * (1.0f - Remaining(XDamping, deltaTime)),
-                           gap.y * (1.0f - Remaining(YDamping, deltaTime)),
-                           gap.z * (1.0f - Remaining(ZDamping, deltaTime)));
+        Vector3 step(gap.x * (1.0f - Remaining(XDamping, deltaTime)),
+                     gap.y * (1.0f - Remaining(YDamping, deltaTime)),
+                     gap.z * (1.0f - Remaining(ZDamping, deltaTime)));
+        if (easingForward) {
+            // What is left of a hold's depth glides out as it did while held, not in one frame.
+            viewSpeed.z = HeldSpeed(viewGap.z, viewSpeed.z, 0.0f, deltaTime);
+            viewGap.z += viewSpeed.z * deltaTime;
+            step.z = gap.z - viewGap.z;
+            easingForward = std::fabs(viewGap.z) > 1e-3f || std::fabs(viewSpeed.z) >= HOLD_START_SPEED;
+        }
+        if (afterHold && deltaTime > 0.0f) {
+            // Let go of a held point above where the view looks, damping would carry the view back
+            // up: the view slows down as a held point does and stays, rather than turning round.
+            const float wanted = step.y / deltaTime;
+            const float slowed = trackSpeed / std::pow(RELEASE_SPEED_STEP, deltaTime * 60.0f);
+            step.y = std::min(std::min(wanted, slowed), 0.0f) * deltaTime;
+        }
         trackedPoint += rotation * step;
     }
+    if (deltaTime > 0.0f) trackSpeed = glm::dot(trackedPoint - before, up) / deltaTime;
     return trackedPoint - (rotation * Vec::Forward()) * CameraDistance;
 }
 

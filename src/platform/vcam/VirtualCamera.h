@@ -96,12 +96,14 @@ public:
     // how fast it moved there; put down (HoldInView off), damping resumes from where it is.
     bool HoldInView = false;
     float HeldOffset = 0.0f;
-    static constexpr float HOLD_SPEED_STEP = 1.2f;
+    static constexpr float HOLD_SPEED_STEP = 1.15f;
     // Rate (1/s) at which a held point closes on its place; slow enough that the closing never
     // slows the point by more than the step.
-    static constexpr float HOLD_APPROACH_RATE = 9.0f;
+    static constexpr float HOLD_APPROACH_RATE = 7.5f;
     // Speed (units/s) from which a held point starts to move (too slow to be seen).
-    static constexpr float HOLD_START_SPEED = 0.25f;
+    static constexpr float HOLD_START_SPEED = 0.45f;
+    // How much faster a view let go of may slow down per 1/60 s (it stops within a few frames).
+    static constexpr float RELEASE_SPEED_STEP = 1.4f;
 
     // Starts holding the follow point in view, seen at `gap` from the tracked point and moving
     // at `speed` (both along the view's own axes; units, units per second of the camera's clock).
@@ -125,6 +127,12 @@ private:
     Vector3 trackedPoint{0.0f};
     Vector3 viewGap{0.0f};
     Vector3 viewSpeed{0.0f};
+    bool easingForward = false;
+    // Since a hold ended, until what is followed rises: the tracked point's speed along the up
+    // axis never grows upwards, it only dies away.
+    bool afterHold = false;
+    float trackSpeed = 0.0f;
+    Vector3 lastFollow{0.0f};
 };
 
 }  // namespace vornak::engine

@@ -146,6 +146,26 @@ TEST_F(VirtualCameraTest, BlendEasesFromTheOldViewAndEndsAfterItsTime) {
     EXPECT_NEAR(CameraPosition().x, x10 + (10.0f - x10) * ease(1.0f / 30.0f), 1e-4f);
 }
 
+TEST_F(VirtualCameraTest, ABlendFromAViewThatIsOnlyOutrankedGoesOnWithItsMotion) {
+    brain->DefaultBlend = {CameraBlendStyle::EaseInOut, 0.5f};
+    GameObject* target = Make("Target");
+    Framed(target->GetTransform(), 0.0f);
+    StepFrames(1);
+    auto move = [&] {
+        target->GetTransform()->SetPosition(target->GetTransform()->Position() + Vector3(1, 0, 0));
+        StepFrames(1);
+    };
+    for (int i = 0; i < 5; ++i) move();
+    const float atSwitch = CameraPosition().x;
+    Fixed("Finish", 20, {atSwitch, 20, 0});  // the new view, switched on beside the moving one
+    move();
+    move();
+    // Early in the ease the camera still moves with the view it leaves (not stopped at the switch).
+    const float w = [](float t) { return t * t * (3 - 2 * t); }(2.0f / 30.0f);
+    EXPECT_NEAR(CameraPosition().x, (atSwitch + 2.0f) * (1.0f - w) + atSwitch * w, 1e-3f);
+    EXPECT_GT(CameraPosition().x, atSwitch + 1.9f);
+}
+
 TEST_F(VirtualCameraTest, BlendStylesWeighTheIncomingCamera) {
     struct Case {
         CameraBlendStyle style;
@@ -340,6 +360,67 @@ TEST_F(VirtualCameraTest, WarmFramesAllocateNothingEvenWhileSwitchingAndBlending
     AllocScope scope;
     run(200);
     EXPECT_EQ(scope.Allocations(), 0u);
+}
+
+}  // namespace
+}  // namespace vornak
+
+namespace vornak {
+namespace {
+
+using namespace engine;
+
+// A held follow point: the view moves with it at once, the point glides to its place without a
+// jolt, and a view let go of slows down and stays rather than turning back up.
+TEST(VirtualCameraHoldTest, AHeldPointGlidesToItsPlaceAndTheViewLetGoOfNeverTurnsBack) {
+    Scene s;
+    VirtualCameraFraming* f = s.CreateGameObject("Cam")->AddComponent<VirtualCameraFraming>();
+    f->CameraDistance = 0.0f;
+    f->XDamping = f->ZDamping = 0.0f;
+    f->YDamping = 0.3f;
+    const Quaternion rot(1, 0, 0, 0);
+    const float dt = 1.0f / 60.0f;
+    Vector3 follow(0, 0, 0);
+    f->Track(follow, rot, dt, true);
+    // Taken up one unit above the centre, moving up the view: it stops there and glides down.
+    f->Hold(Vector3(0, 1, 0), Vector3(0, 0, 0));
+    f->HeldOffset = -1.0f;
+    float lastSpeed = 0.0f;
+    int turns = 0, jolts = 0;
+    for (int i = 0; i < 180; ++i) {
+        follow.y -= 0.3f;  // falling fast: the view keeps up at once
+        f->Track(follow, rot, dt, false);
+        const float speed = f->ViewSpeed().y;
+        EXPECT_NEAR(follow.y - f->TrackedPoint().y, f->ViewGap().y, 1e-4f);
+        if (speed * lastSpeed < 0.0f) ++turns;
+        if (std::fabs(lastSpeed) >= VirtualCameraFraming::HOLD_START_SPEED &&
+            std::fabs(speed - lastSpeed) > 0.16f * std::fabs(lastSpeed))
+            ++jolts;
+        lastSpeed = speed;
+    }
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(jolts, 0);
+    EXPECT_NEAR(f->ViewGap().y, -1.0f, 0.02f);
+
+    // A short dash: held again while the point is still above the centre, then let go as the
+    // point stops there (a bounce). The view slows down and stays; damping alone would rise.
+    f->Hold(Vector3(0, 1, 0), Vector3(0, 0, 0));
+    for (int i = 0; i < 5; ++i) {
+        follow.y -= 0.3f;
+        f->Track(follow, rot, dt, false);
+    }
+    ASSERT_GT(follow.y - f->TrackedPoint().y, 0.5f);
+    f->HoldInView = false;
+    float y = f->TrackedPoint().y;
+    for (int i = 0; i < 60; ++i) {
+        f->Track(follow, rot, dt, false);
+        EXPECT_LE(f->TrackedPoint().y, y + 1e-5f) << i;
+        y = f->TrackedPoint().y;
+    }
+    // A new session lifts the point: the view follows it up again.
+    follow.y += 5.0f;
+    for (int i = 0; i < 60; ++i) f->Track(follow, rot, dt, false);
+    EXPECT_NEAR(f->TrackedPoint().y, follow.y, 0.1f);
 }
 
 }  // namespace

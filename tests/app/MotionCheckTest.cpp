@@ -1,0 +1,120 @@
+// The ball's motion on screen through a dash: the bot's game, drawn frame by frame at the
+// display's rate, must keep the ball's screen speed in one direction and free of jumps; and the
+// check itself tells a glide from a jolt.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/MotionCheck.h"
+#include "app/ShotTrace.h"
+#include "core/LevelManager.h"
+#include "platform/core/Engine.h"
+#include "platform/host/Screen.h"
+#include "platform/sdk/PlaceholderAds.h"
+#include "platform/sdk/PublisherSdk.h"
+#include "scene/GameScene.h"
+#include "support/GameSceneHarness.h"
+
+namespace vornak::app {
+namespace {
+
+using namespace vornak::engine;
+
+// Samples of a dash from screen heights, 1/60 s apart, the ball falling throughout.
+std::vector<MotionSample> Dash(const std::vector<float>& screenY) {
+    std::vector<MotionSample> s;
+    for (size_t i = 0; i < screenY.size(); ++i) {
+        MotionSample m;
+        m.dt = 1.0 / 60.0;
+        m.driven = true;
+        m.ballY = -static_cast<float>(i);
+        m.screenY = screenY[i];
+        s.push_back(m);
+    }
+    return s;
+}
+
+TEST(MotionCheckTest, TellsAGlideFromAJolt) {
+    struct Case {
+        const char* what;
+        std::vector<float> screenY;
+        int turns, jumps;
+    } cases[] = {
+        {"a steady glide down", {500, 490, 481, 473, 466, 460, 455}, 0, 0},
+        {"a jolt of speed", {500, 490, 480, 460, 440, 420}, 0, 1},
+        {"a bounce back up the screen", {500, 490, 480, 485, 490}, 1, 0},
+        {"twitches below a pixel a frame", {500, 500.5f, 500.2f, 500.9f, 500.1f}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const MotionReport r = MotionCheck::Judge(Dash(c.screenY));
+        EXPECT_EQ(r.dashes, 1) << c.what;
+        EXPECT_EQ(r.signChanges, c.turns) << c.what;
+        EXPECT_EQ(r.bigChanges, c.jumps) << c.what;
+    }
+}
+
+TEST(MotionCheckTest, ADashEndsWhereTheBallTurnsUpOrTheRunEnds) {
+    // Down, up (the bounce: the end of the first dash), down again, then finishing.
+    std::vector<MotionSample> s = Dash({500, 490, 480, 470, 500, 530, 520, 510, 500, 300});
+    s[4].ballY = s[5].ballY = 10.0f;  // the ball rises: not a dash
+    s[9].over = true;                 // the finish: whatever the view does then is not judged
+    const MotionReport r = MotionCheck::Judge(s);
+    EXPECT_EQ(r.dashes, 2);
+    EXPECT_TRUE(r.Smooth()) << r.Summary();
+    // A press landing on a falling ball counts from the speed the ball had.
+    std::vector<MotionSample> press = Dash({500, 499, 498, 480, 462});
+    press[0].driven = press[1].driven = press[2].driven = false;
+    EXPECT_EQ(MotionCheck::Judge(press).bigChanges, 1);
+}
+
+// The bot's game at a level and display rate, sampled as the trace samples it.
+class MotionRunTest : public test::GameSceneHarness {
+protected:
+    MotionReport Run(int level, int rate, long frames) {
+        Screen::width = 540;
+        Screen::height = 960;
+        // A player who has answered the consent question: the bot's first seconds are play.
+        PublisherSdk::SetPersonalisedAdsConsent(false);
+        scene::GameSceneOptions options;
+        options.seed = 1;
+        scene::GameSceneObjects o = scene::BuildGameScene(*scene, options);
+        {
+            Scene::BuildScope build(*scene);
+            PlaceholderAds::Install(*scene);
+            Bot* bot = scene->CreateGameObject("Bot")->AddComponent<Bot>();
+            bot->Seed = 1;
+            bot->Ball = o.ball->GetTransform();
+        }
+        if (level > 1) o.levels->GoToLevel(level);
+        std::vector<MotionSample> samples;
+        samples.reserve(static_cast<size_t>(frames));
+        const float dt = 1.0f / static_cast<float>(rate);
+        for (long i = 0; i < frames; ++i) {
+            StepFrames(1, dt);
+            samples.push_back(SampleMotion(*scene, o.ball->GetTransform(), dt));
+        }
+        return MotionCheck::Judge(samples);
+    }
+};
+
+TEST_F(MotionRunTest, TheBallGlidesThroughEveryDash) {
+    struct Case {
+        int level, rate;
+    } cases[] = {{1, 60}, {15, 60}, {1, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.rate) + " Hz");
+        TearDown();
+        SetUp();
+        const MotionReport r = Run(c.level, c.rate, 60L * c.rate);
+        // Something was judged: the bot dashed, the view moved.
+        EXPECT_GE(r.dashes, 3);
+        EXPECT_GE(r.pairs, 100);
+        EXPECT_TRUE(r.Smooth()) << r.Summary() << (r.faults.empty() ? "" : "\n" + r.faults.front());
+    }
+}
+
+}  // namespace
+}  // namespace vornak::app
