@@ -31,8 +31,8 @@
 #include "tower/PercussionBehaviour.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelPassedInfoPanel.h"
-#include "ui/RevivePanel.h"
 #include "ui/LevelPassedPanel.h"
+#include "ui/RevivePanel.h"
 
 namespace vornak {
 namespace {
