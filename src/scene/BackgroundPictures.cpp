@@ -64,6 +64,8 @@ float Bubbles(float x, float y) {
         const float cx = Unit(Hash(i * 3 + 1)) * 0.56f - 0.03f;
         const float cy = Unit(Hash(i * 3 + 2)) * 1.06f - 0.03f;
         const float r = 0.018f + 0.05f * Unit(Hash(i * 3 + 3));
+        // Beyond its soft edge a disc adds nothing: most pixels skip most discs.
+        if (std::abs(x - cx) > r + 0.002f || std::abs(y - cy) > r + 0.002f) continue;
         const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
         const float inside = 1.0f - Smooth(r - 0.004f, r + 0.002f, d);
         const float rim = inside * Smooth(r - 0.012f, r - 0.003f, d);
