@@ -100,7 +100,9 @@ TEST(ColourCheck, ShippedSkinsReadInTheBotsPictures) {
     // Five skins: a warm and a cool light one, the dark one, one whose tower is near the sky's
     // colour, and the one made for colour-blind players. Floors: obstacle against good parts,
     // (contrast, difference) per vision (normal, protanopia, deuteranopia, tritanopia), as
-    // measured on the look before.
+    // measured on the look before. Every third level is a reward level without obstacles, so
+    // no level here is a multiple of three; the skins come round every eleven levels, and Candy's
+    // turn at level 9 is such a level, so it is judged at its next turn.
     struct Case {
         int level;
         const char* skin;
@@ -110,7 +112,7 @@ TEST(ColourCheck, ShippedSkinsReadInTheBotsPictures) {
         {1, "Coral", {7.30f, 6.74f, 7.66f, 7.23f}, {67.0f, 62.5f, 68.5f, 66.4f}},
         {4, "Dusk", {3.39f, 3.48f, 3.35f, 3.48f}, {53.9f, 51.0f, 49.9f, 40.2f}},
         {7, "Ember", {7.75f, 6.85f, 8.33f, 7.70f}, {72.5f, 63.0f, 71.3f, 75.0f}},
-        {9, "Candy", {6.88f, 6.62f, 7.02f, 6.80f}, {60.5f, 58.8f, 61.7f, 58.7f}},
+        {20, "Candy", {6.88f, 6.62f, 7.02f, 6.80f}, {60.5f, 58.8f, 61.7f, 58.7f}},
         {11, "Clear Sight", {11.75f, 11.81f, 11.72f, 11.76f}, {75.2f, 75.4f, 75.1f, 75.2f}},
     };
     for (const Case& c : cases) {
@@ -140,7 +142,7 @@ TEST(ColourCheck, ShippedSkinsReadInTheBotsPictures) {
         }
         EXPECT_GT(judged, 30) << "the pictures show rings";
         const auto separation = r.colour.SeparationBySkin();
-        ASSERT_EQ(separation.count(c.skin), 1u);
+        ASSERT_EQ(separation.count(c.skin), 1u) << "no picture shows obstacles beside good parts";
         const ColourReport::Separation& sep = separation.at(c.skin);
         EXPECT_GE(sep.pictures, 5);
         for (int v = 0; v < 4; ++v) {
