@@ -120,11 +120,26 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     // the drawn ball freely.
     if (framing && stepped) {
         const engine::Vector3 aimOffset = cam->Follow->Position() - thisTransform->Position();
-        const engine::Vector3 seen = engine::Quat::Inverse(cam->GetTransform()->Rotation()) *
-                                     (lastFree + aimOffset - framing->TrackedPoint());
-        seenBefore = seenLast;
-        seenLast = seen;
-        seenCount = std::min(seenCount + 1, 2);
+        const engine::Vector3 tracked = framing->TrackedPoint();
+        const engine::Vector3 seen =
+            engine::Quat::Inverse(cam->GetTransform()->Rotation()) * (lastFree + aimOffset - tracked);
+        // What was seen by another camera, or before this one cut to a new place (a new level
+        // places the ball and snaps the view), says nothing of how fast the ball moves in view now.
+        if (cam != seenCamera ||
+            engine::Vec::Distance(tracked, seenTracked) > engine::DrawPoseSystem::TELEPORT_DISTANCE)
+            seenCount = 0;
+        // Asked twice in one frame (a new session moves the point at once), the view has not
+        // moved in between: the second look replaces the first.
+        if (seenCount > 0 && seenFrame == engine::Time::frameCount) {
+            seenLast = seen;
+        } else {
+            seenBefore = seenLast;
+            seenLast = seen;
+            seenCount = std::min(seenCount + 1, 2);
+        }
+        seenCamera = cam;
+        seenTracked = tracked;
+        seenFrame = engine::Time::frameCount;
     } else {
         // After a placement (or without a camera) what was seen before says nothing.
         seenCount = 0;
