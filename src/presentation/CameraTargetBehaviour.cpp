@@ -172,10 +172,14 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     if (holding && framing) {
         if (!was) {
             // Where the ball is seen, going on down as fast as it went; a ball still flying up the
-            // view stops there at once (the dash has turned it), it does not drift on up.
+            // view stops there at once (the dash has turned it), it does not drift on up. A falling
+            // ball also moves in depth under a tilted view, which shows on screen: that motion
+            // goes on too, or the ball's screen speed drops by a third at the press.
             const engine::Vector3 seenSpeed =
                 seenCount == 2 ? (seenLast - seenBefore) / dt : engine::Vector3(0.0f);
-            framing->Hold(seenLast, engine::Vector3(0.0f, std::min(seenSpeed.y, 0.0f), 0.0f));
+            const bool falling = seenSpeed.y < 0.0f;
+            framing->Hold(seenLast,
+                          engine::Vector3(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f));
         }
         heldCamera = cam;
         const engine::Vector3 up = cam->GetTransform()->Rotation() * engine::Vec::Up();
