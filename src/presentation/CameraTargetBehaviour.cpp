@@ -120,11 +120,26 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     // the drawn ball freely.
     if (framing && stepped) {
         const engine::Vector3 aimOffset = cam->Follow->Position() - thisTransform->Position();
-        const engine::Vector3 seen = engine::Quat::Inverse(cam->GetTransform()->Rotation()) *
-                                     (lastFree + aimOffset - framing->TrackedPoint());
-        seenBefore = seenLast;
-        seenLast = seen;
-        seenCount = std::min(seenCount + 1, 2);
+        const engine::Vector3 tracked = framing->TrackedPoint();
+        const engine::Vector3 seen =
+            engine::Quat::Inverse(cam->GetTransform()->Rotation()) * (lastFree + aimOffset - tracked);
+        // What was seen by another camera, or before this one cut to a new place (a new level
+        // places the ball and snaps the view), says nothing of how fast the ball moves in view now.
+        if (cam != seenCamera ||
+            engine::Vec::Distance(tracked, seenTracked) > engine::DrawPoseSystem::TELEPORT_DISTANCE)
+            seenCount = 0;
+        // Asked twice in one frame (a new session moves the point at once), the view has not
+        // moved in between: the second look replaces the first.
+        if (seenCount > 0 && seenFrame == engine::Time::frameCount) {
+            seenLast = seen;
+        } else {
+            seenBefore = seenLast;
+            seenLast = seen;
+            seenCount = std::min(seenCount + 1, 2);
+        }
+        seenCamera = cam;
+        seenTracked = tracked;
+        seenFrame = engine::Time::frameCount;
     } else {
         // After a placement (or without a camera) what was seen before says nothing.
         seenCount = 0;
@@ -157,10 +172,14 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     if (holding && framing) {
         if (!was) {
             // Where the ball is seen, going on down as fast as it went; a ball still flying up the
-            // view stops there at once (the dash has turned it), it does not drift on up.
+            // view stops there at once (the dash has turned it), it does not drift on up. A falling
+            // ball also moves in depth under a tilted view, which shows on screen: that motion
+            // goes on too, or the ball's screen speed drops by a third at the press.
             const engine::Vector3 seenSpeed =
                 seenCount == 2 ? (seenLast - seenBefore) / dt : engine::Vector3(0.0f);
-            framing->Hold(seenLast, engine::Vector3(0.0f, std::min(seenSpeed.y, 0.0f), 0.0f));
+            const bool falling = seenSpeed.y < 0.0f;
+            framing->Hold(seenLast,
+                          engine::Vector3(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f));
         }
         heldCamera = cam;
         const engine::Vector3 up = cam->GetTransform()->Rotation() * engine::Vec::Up();

@@ -70,6 +70,11 @@ private:
     engine::Vector3 ballSpeed{0.0f};
     engine::Vector3 seenBefore{0.0f}, seenLast{0.0f};
     int seenCount = 0;
+    // The camera that saw it, where that camera's tracked point was, and in which frame; only
+    // compared, never dereferenced.
+    const engine::VirtualCamera* seenCamera = nullptr;
+    engine::Vector3 seenTracked{0.0f};
+    long seenFrame = -1;
     bool hasLastBall = false;
     bool holding = false;
     engine::Ref<engine::VirtualCamera> heldCamera;
