@@ -100,10 +100,9 @@ TEST_P(ScreenLayout, NothingOverlapsRunsOutOrLeavesTheScreen) {
     s.width = c.shape.w;
     s.height = c.shape.h;
     s.seed = 3;
-    s.onBuilt = [&](const std::string&, scene::GameSceneObjects& o) {
-        o.vornak->UseNewUI = c.newUI;
-        o.vornak->UseNewEndLevelUI = c.newUI;
-    };
+    // Players see the baseline's interface, or the classic one in the cohort that keeps it; the
+    // cohort's switches land in the first frame, over anything set before it.
+    if (!c.newUI) s.cohort = "OldUI";
     // The highest the ball is drawn while in play.
     Rect highestBall;
     bool ballSeen = false;
