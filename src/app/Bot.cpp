@@ -1,5 +1,6 @@
 #include "app/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ball/RollingBehaviour.h"
@@ -121,7 +122,10 @@ void Bot::Press() {
     Vector2 spot;
     if (!freeSpot.Find({Screen::width * 0.5f, Screen::height * 0.4f}, spot)) return;
     fingerId = Input::InjectTouchDown(spot);
-    if (fingerId >= 0) ++presses;
+    if (fingerId >= 0) {
+        ++presses;
+        pressedAt = Time::time;
+    }
 }
 
 void Bot::Release() {
@@ -333,8 +337,12 @@ void Bot::Update() {
     } else if (playing) {
         // A model that breaks only after the finger has been held a while breaks what lies under
         // it then: the bot looks that much further round the tower.
+        // While the finger is down and the model not armed yet, what lies under it now is harmless:
+        // only what the arming moment brings counts (lifting for it wasted the whole window).
         const RollingBehaviour* rolling = Ball->GetGameObject()->GetComponent<RollingBehaviour>();
-        const float armDelay = rolling && !rolling->isDashing && !Holding() ? rolling->BreakingDelay : 0.0f;
+        const float heldFor = Holding() ? Time::time - pressedAt : 0.0f;
+        const float armDelay =
+            rolling && !rolling->isDashing ? std::max(0.0f, rolling->BreakingDelay - heldFor) : 0.0f;
         const float reaction = (1.0f - Skill) * REACTION_AT_ZERO_SKILL;
         float dNow = INFINITY, dSoon = INFINITY, dLater = INFINITY;
         Seen now = LookDown(armDelay, dNow);
@@ -353,9 +361,12 @@ void Bot::Update() {
         hold = !danger && (now != Seen::Nothing || std::isinf(dNow));
         // Once it has let go for an obstacle it waits for the bounce before it holds again: a
         // quick touch still breaks what the ball falls into.
-        if (danger && Holding()) waitForBounce = true;
+        // A resting model lifted before it armed broke nothing and has nothing to wait for; one
+        // lifted mid-dash has landed once its controller stops the dash (it never bounces).
+        if (danger && Holding() && (!rolling || rolling->isDashing || armDelay <= 0.0f)) waitForBounce = true;
         if (waitForBounce) {
-            if (rising || stillFrames >= STILL_FRAMES)
+            const bool landed = rolling && !rolling->IsJumping ? !rolling->isDashing : false;
+            if (landed || rising || stillFrames >= STILL_FRAMES)
                 waitForBounce = false;
             else
                 hold = false;

@@ -106,6 +106,8 @@ private:
     bool overlooking = false;
     bool waitForBounce = false;
     int stillFrames = 0;
+    // When the finger last went down (a model that arms after a hold counts from there).
+    float pressedAt = 0.0f;
     engine::Ref<SegmentBehaviour> trackedSegment;
     engine::Transform* defaultBall = nullptr;
     // Looked up once: the panel lookup scans every panel.

@@ -53,5 +53,18 @@ TEST_F(BotSimTest, ClumsyBotDiesButStillGetsOn) {
     EXPECT_EQ(st.levelsCompleted, 2) << "the restarts and revivals must lead on";
 }
 
+// The rolling model arms only after a hold and rests instead of bouncing. Bought from the offer
+// mid-run it can keep the tower turning at the faster pace the first ball left it, and the clear
+// windows on the rings are short: the bot must hold through the arming, not wait for a bounce.
+TEST_F(BotSimTest, RollingModelBoughtFromTheOfferPassesTheNextLevels) {
+    engine::Store::SetInt("Crystals", 60);
+    for (const char* owned : {"Star", "Gem", "Jackhammer"}) engine::Store::SetInt(owned, 1);
+    SimSettings s = Quiet(3, 1.0f, 3);
+    s.startLevel = 14;
+    SimStats st = RunGameSim(s);
+    EXPECT_EQ(st.model, "Rolling");
+    EXPECT_EQ(st.levelsCompleted, 3) << "stuck at level " << st.level << " after " << st.frames << " frames";
+}
+
 }  // namespace
 }  // namespace vornak::app
