@@ -1,5 +1,6 @@
 #include "presentation/CameraTargetBehaviour.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ball/JumpingBehaviour.h"
@@ -24,6 +25,8 @@ void CameraTargetBehaviour::OnDisable() {
     hasDrawn = false;
     hasLastBall = false;
     hasSteady = false;
+    hasRaw = false;
+    pointSlack = 0.0f;
     seenCount = 0;
     if (engine::VirtualCamera* cam = heldCamera.Get())
         if (engine::VirtualCameraFraming* framing = cam->Framing()) framing->HoldInView = false;
@@ -58,10 +61,15 @@ void CameraTargetBehaviour::UpdatePosition(bool canGoUp) {
     const engine::Vector3 from = hasDrawn ? drawnPosition : p;
     const engine::Vector3 ballDrawn = drawn->DrawnPosition(target);
     drawnPosition = follow(ballDrawn + Offset, from);
-    // A jump of the simulated point (a new session, a revival) is not eased into.
-    const bool jumped =
-        canGoUp || engine::Vec::Distance(drawnPosition, p) > engine::DrawPoseSystem::TELEPORT_DISTANCE;
-    if (jumped) drawnPosition = p;
+    // A jump of the simulated point (a new session, a revival) is not eased into; a drop the ball
+    // is drawn gliding through leaves the drawn point above the simulated one for a while.
+    const float apart = engine::Vec::Distance(drawnPosition, p);
+    if (dropGap <= 0.0f && apart < engine::DrawPoseSystem::TELEPORT_DISTANCE) pointSlack = 0.0f;
+    const bool jumped = canGoUp || apart > engine::DrawPoseSystem::TELEPORT_DISTANCE + pointSlack;
+    if (jumped) {
+        drawnPosition = p;
+        pointSlack = 0.0f;
+    }
     // A ball placed anew is not eased from where it was.
     if (hasLastBall && engine::Vec::Distance(ballDrawn, lastBall) > engine::DrawPoseSystem::TELEPORT_DISTANCE)
         hasLastBall = false;
@@ -81,22 +89,56 @@ void CameraTargetBehaviour::SteadyBall(engine::DrawPoseSystem& drawn) {
     engine::Transform* t = ball ? ball->GetTransform() : nullptr;
     if (!t || !drawn.IsTracked(t) || steadyFrame == engine::Time::frameCount) return;
     steadyFrame = engine::Time::frameCount;
-    // The ball only ever falls and bounces; sideways it twitches by hundredths where contacts push
-    // it, which on screen is a judder of a few pixels. It is drawn where it drifts to instead.
     const engine::Vector3 at = drawn.DrawnPosition(t);
     const float dt = engine::Time::deltaTime;
+    // The ball only ever falls and bounces; sideways it twitches by hundredths where contacts push
+    // it, which on screen is a judder of a few pixels. It is drawn where it drifts to instead.
     engine::Vector3 offset = steadyAt - at;
     offset.y = 0.0f;
     if (!hasSteady || engine::Vec::Magnitude(offset) > STEADY_LIMIT) {
         steadyAt = at;
         hasSteady = true;
-        return;
+    } else {
+        steadyAt += (at - steadyAt) * (1.0f - engine::VirtualCameraFraming::Remaining(STEADY_DAMPING, dt));
     }
-    steadyAt += (at - steadyAt) * (1.0f - engine::VirtualCameraFraming::Remaining(STEADY_DAMPING, dt));
     offset = steadyAt - at;
-    offset.y = 0.0f;
+    offset.y = GlideDrop(at, dt);
+    if (offset == engine::Vector3(0.0f)) return;
     const engine::Transform* parent = t->Parent();
     drawn.Nudge(t, parent ? parent->InverseTransformVector(offset) : offset);
+}
+
+float CameraTargetBehaviour::GlideDrop(const engine::Vector3& at, float dt) {
+    if (!hasRaw || !(dt > 0.0f)) {
+        rawLast = at;
+        hasRaw = dt > 0.0f;
+        rawSpeed = dropGap = dropSpeed = 0.0f;
+        return 0.0f;
+    }
+    const engine::Vector3 move = at - rawLast;
+    rawLast = at;
+    if (engine::Vec::Magnitude(move) <= engine::DrawPoseSystem::TELEPORT_DISTANCE) {
+        rawSpeed = move.y / dt;
+        if (dropGap > 0.0f) {
+            dropSpeed = engine::VirtualCameraFraming::HeldSpeed(dropGap, dropSpeed, 0.0f, dt);
+            dropGap += dropSpeed * dt;
+            if (dropGap < GLIDE_DONE) dropGap = dropSpeed = 0.0f;
+        }
+        return dropGap;
+    }
+    // Placed anew. A ball that bounces on the edge of a gap is put on the ring below in one step;
+    // drawn, it goes on down as it went and glides onto the simulated ball, its speed easing as a
+    // held view's does (no jump on screen, at a press or after it). Anything else (a new level,
+    // a move up or sideways) is drawn where it is.
+    const float sideways = std::hypot(move.x, move.z);
+    if (move.y < 0.0f && -move.y <= MAX_GLIDED_DROP && sideways <= STEADY_LIMIT) {
+        const float drawnBefore = at.y - move.y + dropGap;
+        dropGap = std::max(drawnBefore + (rawSpeed + dropSpeed) * dt - at.y, 0.0f);
+        pointSlack = std::max(pointSlack, dropGap);
+    } else {
+        rawSpeed = dropGap = dropSpeed = 0.0f;
+    }
+    return dropGap;
 }
 
 engine::VirtualCamera* CameraTargetBehaviour::ViewingCamera() const {

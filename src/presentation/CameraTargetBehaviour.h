@@ -55,11 +55,16 @@ private:
     // `free` is the drawn ball plus the offset, without the no-going-up rule.
     void UpdateHold(const engine::Vector3& ballDrawn, const engine::Vector3& free);
     engine::VirtualCamera* ViewingCamera() const;
-    // Draws the ball without its sideways twitch.
+    // Draws the ball without its sideways twitch, and gliding through a drop onto the ring below.
     void SteadyBall(engine::DrawPoseSystem& drawn);
+    // How far above the simulated ball (at `at`, as drawn between steps) it is drawn this frame.
+    float GlideDrop(const engine::Vector3& at, float dt);
     // Seconds for 99 % of a sideways move to show, and the move beyond which it shows at once.
     static constexpr float STEADY_DAMPING = 1.0f;
     static constexpr float STEADY_LIMIT = 0.5f;
+    // The deepest drop drawn as a glide (a ring or two), and the gap below which it is over.
+    static constexpr float MAX_GLIDED_DROP = 10.0f;
+    static constexpr float GLIDE_DONE = 1e-3f;
 
     engine::Transform* thisTransform = nullptr;
     engine::Vector3 drawnPosition{0.0f};
@@ -81,6 +86,14 @@ private:
     engine::Vector3 steadyAt{0.0f};
     bool hasSteady = false;
     long steadyFrame = -1;
+    // The ball as drawn between steps at the last update and its speed down the world's up axis;
+    // how far above it the ball is drawn while gliding through a drop, and how fast that closes
+    // (units, units/s); how far the drawn follow point may be above the simulated one meanwhile.
+    engine::Vector3 rawLast{0.0f};
+    float rawSpeed = 0.0f;
+    float dropGap = 0.0f, dropSpeed = 0.0f;
+    float pointSlack = 0.0f;
+    bool hasRaw = false;
 };
 
 }  // namespace vornak

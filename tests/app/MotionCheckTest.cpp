@@ -112,15 +112,10 @@ void ExpectSmoothDashes(MotionRunTest& t, const MotionCase& c) {
     EXPECT_TRUE(r.Smooth()) << r.Summary() << (r.faults.empty() ? "" : "\n" + r.faults.front());
 }
 
-// Known fault, kept here to be mended: at level 15 the simulated ball drops 3.6 units onto the
-// ring below in the frame before a press; that is drawn as a jump (past the draw pose's teleport
-// distance), and the hold that follows reads as a turn. Run with --gtest_also_run_disabled_tests.
-TEST_F(MotionRunTest, DISABLED_TheBallGlidesThroughADropBeforeAPress) {
-    ExpectSmoothDashes(*this, {15, 60});
-}
-
 TEST_F(MotionRunTest, TheBallGlidesThroughEveryDash) {
-    const MotionCase cases[] = {{1, 60}, {1, 120}};
+    // Level 15 has drops onto the ring below in the frame before a press (the ball bounced on
+    // the edge of a gap), which must be drawn as a glide.
+    const MotionCase cases[] = {{1, 60}, {1, 120}, {15, 60}};
     for (const MotionCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.rate) + " Hz");
         TearDown();

@@ -65,9 +65,22 @@ bool DrawPoseSystem::Blended(const Entry& e, Vector3& p, Quaternion& q) const {
     if (Vec::Distance(e.prevPosition, e.position) > TELEPORT_DISTANCE) return false;
     const float a = Blend();
     p = Vec::LerpUnclamped(e.prevPosition, e.position, a);
-    if (e.nudgeFrame == Time::frameCount) p += e.nudge;
     q = glm::slerp(e.prevRotation, e.rotation, a);
     return true;
+}
+
+bool DrawPoseSystem::Drawn(const Entry& e, Vector3& p, Quaternion& q, bool* blendedOut) const {
+    const bool blended = Blended(e, p, q);
+    if (blendedOut) *blendedOut = blended;
+    if (!blended) {
+        p = e.t->LocalPosition();
+        q = e.t->LocalRotation();
+    }
+    // A follower's nudge holds whether or not the pose is blended: what it smooths (a placement
+    // it glides through, a twitch) may come from logic as well as from a step.
+    const bool nudged = e.nudgeFrame == Time::frameCount;
+    if (nudged) p += e.nudge;
+    return blended || nudged;
 }
 
 void DrawPoseSystem::Nudge(Transform* t, const Vector3& localOffset) {
@@ -106,7 +119,7 @@ Vector3 DrawPoseSystem::DrawnPosition(const Transform* t) const {
         if (!e) continue;
         Vector3 p;
         Quaternion q;
-        if (!Blended(*e, p, q)) break;
+        if (!Drawn(*e, p, q)) break;
         const Transform* parent = a->Parent();
         const Vector3 worldNow = a->Position();
         const Vector3 worldDrawn = parent ? parent->TransformPoint(p) : p;
@@ -138,12 +151,14 @@ void DrawPoseSystem::OnRender() {
         Vector3 p;
         Quaternion q;
         e.applied = false;
-        if (!Blended(e, p, q)) {
+        bool blended = false;
+        const bool drawnElsewhere = Drawn(e, p, q, &blended);
+        if (!blended) {
             // Not blended this frame: the next frame starts from here.
             e.prevPosition = e.position = e.t->LocalPosition();
             e.prevRotation = e.rotation = e.t->LocalRotation();
-            continue;
         }
+        if (!drawnElsewhere) continue;
         e.t->SetLocalPoseQuietly(p, q);
         e.applied = true;
     }

@@ -36,8 +36,8 @@ public:
     void SetDrawnPosition(Transform* t, const Vector3& worldPosition);
 
     // A follower that smooths what the eye should not see (the twitch of a body pushed about by
-    // its contacts) moves a tracked transform's drawn pose by `localOffset` (in its parent's
-    // space) this frame. Nothing simulated moves.
+    // its contacts, a placement it glides through) moves a tracked transform's drawn pose by
+    // `localOffset` (in its parent's space) this frame, blended or not. Nothing simulated moves.
     void Nudge(Transform* t, const Vector3& localOffset);
 
     // How far between the last two steps the drawn poses are, 0..1.
@@ -62,6 +62,8 @@ private:
     };
     const Entry* Find(const Transform* t) const;
     bool Blended(const Entry& e, Vector3& p, Quaternion& q) const;
+    // The drawn local pose: blended and nudged; false when it is the simulated pose itself.
+    bool Drawn(const Entry& e, Vector3& p, Quaternion& q, bool* blended = nullptr) const;
     void EnsureRestorer();
 
     struct Override {
