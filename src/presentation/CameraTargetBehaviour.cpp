@@ -120,7 +120,7 @@ float CameraTargetBehaviour::GlideDrop(const engine::Vector3& at, float dt) {
     if (engine::Vec::Magnitude(move) <= engine::DrawPoseSystem::TELEPORT_DISTANCE) {
         rawSpeed = move.y / dt;
         if (dropGap > 0.0f) {
-            dropSpeed = engine::VirtualCameraFraming::HeldSpeed(dropGap, dropSpeed, 0.0f, dt);
+            dropSpeed = engine::VirtualCameraFraming::EasedSpeed(dropGap, dropSpeed, 0.0f, dt, GLIDE_EASING);
             dropGap += dropSpeed * dt;
             if (dropGap < GLIDE_DONE) dropGap = dropSpeed = 0.0f;
         }

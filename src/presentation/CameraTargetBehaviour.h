@@ -65,6 +65,11 @@ private:
     // The deepest drop drawn as a glide (a ring or two), and the gap below which it is over.
     static constexpr float MAX_GLIDED_DROP = 10.0f;
     static constexpr float GLIDE_DONE = 1e-3f;
+    // How the drawn ball closes on the simulated one. Faster than a held view eases: through a
+    // dash the view moves with the drawn ball, so the glide shows only as the tower's speed; out
+    // of one it should be over within the bounce that follows.
+    static constexpr engine::VirtualCameraFraming::SpeedEasing GLIDE_EASING{
+        1.5f, 10.0f, engine::VirtualCameraFraming::HOLD_START_SPEED};
 
     engine::Transform* thisTransform = nullptr;
     engine::Vector3 drawnPosition{0.0f};

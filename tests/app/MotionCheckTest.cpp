@@ -11,6 +11,7 @@
 #include "app/MotionCheck.h"
 #include "app/ShotTrace.h"
 #include "core/LevelManager.h"
+#include "core/VornakManager.h"
 #include "platform/core/Engine.h"
 #include "platform/host/Screen.h"
 #include "platform/sdk/PlaceholderAds.h"
@@ -73,7 +74,9 @@ TEST(MotionCheckTest, ADashEndsWhereTheBallTurnsUpOrTheRunEnds) {
 // The bot's game at a level and display rate, sampled as the trace samples it.
 class MotionRunTest : public test::GameSceneHarness {
 public:
-    MotionReport Run(int level, int rate, long frames) {
+    // Without acceleration (as the acceleration experiments leave the game when they are switched
+    // off) a level plays at a time scale below 1: 0.9 at level 15.
+    MotionReport Run(int level, int rate, long frames, bool acceleration) {
         Screen::width = 540;
         Screen::height = 960;
         // A player who has answered the consent question: the bot's first seconds are play.
@@ -88,6 +91,7 @@ public:
             bot->Seed = 1;
             bot->Ball = o.ball->GetTransform();
         }
+        o.vornak->UseAcceleration = acceleration;
         if (level > 1) o.levels->GoToLevel(level);
         std::vector<MotionSample> samples;
         samples.reserve(static_cast<size_t>(frames));
@@ -102,10 +106,11 @@ public:
 
 struct MotionCase {
     int level, rate;
+    bool acceleration = true;
 };
 
 void ExpectSmoothDashes(MotionRunTest& t, const MotionCase& c) {
-    const MotionReport r = t.Run(c.level, c.rate, 60L * c.rate);
+    const MotionReport r = t.Run(c.level, c.rate, 60L * c.rate, c.acceleration);
     // Something was judged: the bot dashed, the view moved.
     EXPECT_GE(r.dashes, 3);
     EXPECT_GE(r.pairs, 100);
@@ -114,10 +119,12 @@ void ExpectSmoothDashes(MotionRunTest& t, const MotionCase& c) {
 
 TEST_F(MotionRunTest, TheBallGlidesThroughEveryDash) {
     // Level 15 has drops onto the ring below in the frame before a press (the ball bounced on
-    // the edge of a gap), which must be drawn as a glide.
-    const MotionCase cases[] = {{1, 60}, {1, 120}, {15, 60}};
+    // the edge of a gap), which must be drawn as a glide; at 120 Hz without acceleration a glide
+    // is still closing when the finger lifts for a frame and comes down again.
+    const MotionCase cases[] = {{1, 60}, {1, 120}, {15, 60}, {15, 120, false}};
     for (const MotionCase& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.rate) + " Hz");
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.rate) + " Hz" +
+                     (c.acceleration ? "" : " without acceleration"));
         TearDown();
         SetUp();
         ExpectSmoothDashes(*this, c);

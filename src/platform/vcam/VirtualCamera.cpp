@@ -104,19 +104,25 @@ float VirtualCameraFraming::Remaining(float damping, float deltaTime) {
 }
 
 float VirtualCameraFraming::HeldSpeed(float offset, float speed, float held, float deltaTime) {
+    return EasedSpeed(offset, speed, held, deltaTime,
+                      {HOLD_SPEED_STEP, HOLD_APPROACH_RATE, HOLD_START_SPEED});
+}
+
+float VirtualCameraFraming::EasedSpeed(float offset, float speed, float target, float deltaTime,
+                                       const SpeedEasing& e) {
     if (!(deltaTime > 0.0f)) return speed;
-    const float step = std::pow(HOLD_SPEED_STEP, deltaTime * 60.0f);
-    const float wanted = (held - offset) * HOLD_APPROACH_RATE;
+    const float step = std::pow(e.step, deltaTime * 60.0f);
+    const float wanted = (target - offset) * e.approachRate;
     if (speed * wanted < 0.0f) {
         // Going the wrong way: slow down first, and turn only once too slow to be seen.
         const float slower = speed / step;
-        return std::fabs(slower) < HOLD_START_SPEED ? 0.0f : slower;
+        return std::fabs(slower) < e.startSpeed ? 0.0f : slower;
     }
     const float size = std::fabs(speed), want = std::fabs(wanted);
     const float sign = wanted < 0.0f || (wanted == 0.0f && speed < 0.0f) ? -1.0f : 1.0f;
-    if (want >= size) return sign * std::min(want, std::max(size, HOLD_START_SPEED) * step);
+    if (want >= size) return sign * std::min(want, std::max(size, e.startSpeed) * step);
     const float slowest = size / step;
-    return sign * (slowest < HOLD_START_SPEED && want < HOLD_START_SPEED ? want : std::max(want, slowest));
+    return sign * (slowest < e.startSpeed && want < e.startSpeed ? want : std::max(want, slowest));
 }
 
 void VirtualCameraFraming::Hold(const Vector3& gap, const Vector3& speed) {

@@ -122,6 +122,13 @@ public:
     static float Remaining(float damping, float deltaTime);
     // The held point's next speed along the up axis, from `speed` at `offset`, towards `held`.
     static float HeldSpeed(float offset, float speed, float held, float deltaTime);
+    // The same easing with its own settings: the speed grows or shrinks by at most `step` per
+    // 1/60 s, closes on the target at `approachRate` (1/s) and starts from `startSpeed`.
+    struct SpeedEasing {
+        float step, approachRate, startSpeed;
+    };
+    static float EasedSpeed(float offset, float speed, float target, float deltaTime,
+                            const SpeedEasing& easing);
 
 private:
     Vector3 trackedPoint{0.0f};
