@@ -19,6 +19,16 @@ public:
     std::vector<Vector3> drawn;
 };
 
+// A follower that draws its target lifted by `lift` this frame (as a glide through a drop does).
+class Lifter final : public Behaviour {
+public:
+    void LateUpdate() override {
+        if (target) GetScene()->GetSystem<DrawPoseSystem>().Nudge(target, lift);
+    }
+    Transform* target = nullptr;
+    Vector3 lift{0.0f};
+};
+
 using DrawPoseTest = PhysicsTest;
 
 TEST_F(DrawPoseTest, AMovingBodyIsDrawnEvenlyBetweenStepsAndComesBackForLogic) {
@@ -75,6 +85,19 @@ TEST_F(DrawPoseTest, APlacementFromLogicIsDrawnWhereItIsAndFollowersSeeTheDrawnP
     scene->Step(0.001f);  // no step this frame
     ASSERT_EQ(probe.drawn.size(), 1u);
     EXPECT_EQ(probe.drawn[0], Vector3(0.0f, 100.0f, 0.0f));
+
+    // A follower's nudge holds on a placed pose as on a blended one; logic still sees the place.
+    auto* lifter = Object("Lifter", Vector3(0.0f))->AddComponent<Lifter>();
+    lifter->target = ball->GetTransform();
+    lifter->lift = Vector3(0.0f, 3.5f, 0.0f);
+    ball->GetTransform()->SetPosition(Vector3(0.0f, 96.5f, 0.0f));
+    probe.drawn.clear();
+    scene->Step(0.001f);
+    ASSERT_EQ(probe.drawn.size(), 1u);
+    EXPECT_NEAR(probe.drawn[0].y, 100.0f, 1e-4f);
+    EXPECT_NEAR(drawPose.DrawnPosition(ball->GetTransform()).y, 100.0f, 1e-4f);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 96.5f, 1e-4f);
+    lifter->target = nullptr;
 
     // A body that goes away is forgotten with it.
     const Transform* gone = ball->GetTransform();
