@@ -195,8 +195,10 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     const bool falls = stepped && ballDrawn.y < lastBall.y;
     const bool rises = stepped && ballDrawn.y > lastBall.y;
     if (stepped) {
-        // Smoothed over about a fifth of a second, so a step's pause does not move the view.
-        const engine::Vector3 v = (ballDrawn - lastBall) / dt;
+        // Smoothed over about a fifth of a second, so a step's pause does not move the view. A
+        // glide's closing is not the ball's speed: it would move the place the ball is held at.
+        engine::Vector3 v = (ballDrawn - lastBall) / dt;
+        v.y -= dropSpeed;
         ballSpeed += (v - ballSpeed) * (1.0f - engine::VirtualCameraFraming::Remaining(0.2f, dt));
     }
 
