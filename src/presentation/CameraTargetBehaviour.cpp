@@ -221,7 +221,9 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
             // goes on too, or the ball's screen speed drops by a third at the press.
             const engine::Vector3 seenSpeed =
                 seenCount == 2 ? (seenLast - seenBefore) / dt : engine::Vector3(0.0f);
-            const bool falling = seenSpeed.y < 0.0f;
+            // A ball that was already falling before the press (the finger lifted for a moment)
+            // goes on as the view saw it even when the view sank past it: stopping it would jolt.
+            const bool falling = seenSpeed.y < 0.0f || fellBefore;
             framing->Hold(seenLast,
                           engine::Vector3(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f));
         }
@@ -235,6 +237,7 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
         if (was) framing->HoldInView = false;
         heldCamera.Reset();
     }
+    fellBefore = falls;
     lastBall = ballDrawn;
     lastFree = free;
     hasLastBall = true;

@@ -86,6 +86,8 @@ private:
     engine::Vector3 seenTracked{0.0f};
     long seenFrame = -1;
     bool hasLastBall = false;
+    // The drawn ball fell at the last update.
+    bool fellBefore = false;
     bool holding = false;
     engine::Ref<engine::VirtualCamera> heldCamera;
     engine::Vector3 steadyAt{0.0f};
