@@ -127,9 +127,9 @@ float CameraTargetBehaviour::GlideDrop(const engine::Vector3& at, float dt) {
         return dropGap;
     }
     // Placed anew. A ball that bounces on the edge of a gap is put on the ring below in one step;
-    // drawn, it goes on down as it went and glides onto the simulated ball, its speed easing as a
-    // held view's does (no jump on screen, at a press or after it). Anything else (a new level,
-    // a move up or sideways) is drawn where it is.
+    // drawn, it goes on down as it went and glides onto the simulated ball with an eased speed
+    // (no jump on screen, at a press or after it). Anything else (a new level, a move up or
+    // sideways) is drawn where it is.
     const float sideways = std::hypot(move.x, move.z);
     if (move.y < 0.0f && -move.y <= MAX_GLIDED_DROP && sideways <= STEADY_LIMIT) {
         const float drawnBefore = at.y - move.y + dropGap;
