@@ -12,6 +12,7 @@
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
 #include "platform/host/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/store/Store.h"
@@ -31,6 +32,7 @@
 #include "support/GameSceneHarness.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/LevelPassedScorePanel.h"
+#include "ui/StartPanel.h"
 
 namespace vornak {
 namespace {
@@ -302,6 +304,37 @@ TEST_F(ShopTest, PassedLevelWithoutCrystalsOffersTheShopExceptEveryFifthLevel) {
     EXPECT_TRUE(shop->IsOpened());
     EXPECT_FALSE(o.forceShopPanel->IsOpenOrOpening());
     EXPECT_FALSE(LevelPassedScorePanel::OffersShopAt(5));
+}
+// The shop the offer opens stands over the next level's start screen, never over play: presses
+// beside its card (at the edge while it grows into place, in the strip under the screens once
+// open) do not begin the level under it; once it has closed, a press begins the level.
+TEST_F(ShopTest, TheOfferedShopOpensOverTheStartScreenNotOverPlay) {
+    Build();
+    o.vornak->UseNewEndLevelUI = true;
+    StepFrames(30);
+    o.diamonds->DiamondsToAdd = 0;
+    o.vornak->CompleteLevel();
+    for (int i = 0; i < 240 && !o.forceShopPanel->IsOpened(); ++i) StepFrames(1);
+    ASSERT_TRUE(o.forceShopPanel->IsOpened());
+    o.forceShopPanel->OnShopClick();
+    auto press = [&](engine::Vector2 at) {
+        const int finger = engine::Input::InjectTouchDown(at);
+        StepFrames(1);
+        engine::Input::InjectTouchUp(finger);
+        StepFrames(1);
+    };
+    StepFrames(1);
+    ASSERT_TRUE(shop->IsVisible() && !shop->IsOpened()) << "the shop should still be growing into place";
+    press({5.0f, 480.0f});
+    for (int i = 0; i < 60 && !shop->IsOpened(); ++i) StepFrames(1);
+    press({270.0f, 20.0f});
+    EXPECT_TRUE(o.startPanel->IsOpened());
+    EXPECT_FALSE(o.vornak->StartedFalling) << "the level began under the shop";
+
+    shop->Close();
+    StepFrames(30);
+    press({270.0f, 480.0f});
+    EXPECT_TRUE(o.vornak->StartedFalling);
 }
 
 }  // namespace
