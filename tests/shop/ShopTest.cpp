@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ball/JumpingBehaviour.h"
 #include "core/DiamondsManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
@@ -30,6 +31,7 @@
 #include "shop/ShopItemsPanels.h"
 #include "shop/ShopPanel.h"
 #include "support/GameSceneHarness.h"
+#include "tower/SegmentsManager.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/LevelPassedScorePanel.h"
 #include "ui/StartPanel.h"
@@ -335,6 +337,32 @@ TEST_F(ShopTest, TheOfferedShopOpensOverTheStartScreenNotOverPlay) {
     StepFrames(30);
     press({270.0f, 480.0f});
     EXPECT_TRUE(o.vornak->StartedFalling);
+}
+
+// A model that takes over from the ball (the rolling one) has no speed rule of its own: the tower
+// turns for it as for a fresh game with that model, not at the pace the ball had built up
+// (a rising modifier, still tweening when the ball was put away, included).
+TEST_F(ShopTest, AModelThatTakesOverTurnsTheTowerAsAFreshGameWithIt) {
+    Store::SetString("SelectInShop", "Rolling");
+    Build();
+    ASSERT_TRUE(shop->LastSkin);
+    StepFrames(30);
+    const float fresh = SegmentsManager::Instance()->RotationModifier;
+    TearDown();
+    SetUp();
+
+    Build();
+    StepFrames(30);
+    auto* ball = o.ball->GetComponent<JumpingBehaviour>();
+    ASSERT_NE(ball, nullptr);
+    ball->SetInertialModifier(1.2f);
+    ball->ChangeInertialModifier(
+        1.5f, 2.0f, [] {}, false);
+    StepFrames(20);
+    ASSERT_GT(SegmentsManager::Instance()->RotationModifier, 1.2f);
+    ASSERT_TRUE(shop->SetMesh("Rolling"));
+    StepFrames(150);
+    EXPECT_FLOAT_EQ(SegmentsManager::Instance()->RotationModifier, fresh);
 }
 
 }  // namespace
