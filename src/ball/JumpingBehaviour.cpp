@@ -177,6 +177,13 @@ void JumpingBehaviour::OnDisable() {
         cohorts->CohortChangeEnd.Remove<&JumpingBehaviour::OnCohortChange>(this);
     subscribedCohorts.Reset();
     subscribedFever.Reset();
+    // Put away for another model: the pace this ball built up is its own. A modifier tween left
+    // running would go on turning the tower faster under the new model, and the last value would
+    // stay; the tower goes back to the rate it has with no ball writing it, as in a fresh game
+    // with that model. Coming back, the ball sets its idle pace again (OnEnable).
+    KillPreviousInertialTween(false);
+    if (SegmentsManager* sm = SegmentsManager::Instance())
+        sm->RotationModifier = SegmentsManager::RESTING_ROTATION_MODIFIER;
 }
 
 void JumpingBehaviour::OnDestroy() {

@@ -127,7 +127,15 @@ void MoveOnTopOfSegmentBehaviour::MoveOnTopOfSegment(bool moveZ, bool moveY) {
             v.y = 0.0f;
             rb->SetVelocity(v);
         }
-        targetY = land.y + SegmentOffsetY;
+        float surface = land.y;
+        // Held over a gap, the ball went down through it onto the ring below; once the ring
+        // turns its part back over the ball, the probe from above finds that part first. The
+        // ball stands on what lies under it, not on the ring it has left.
+        if (!IsZero(land) && surface > p.y + PASSED_SURFACE_RISE) {
+            const Vector3 under = RaycastSegment(p + Vector3(0.0f, PASSED_SURFACE_RISE, 0.0f), p);
+            surface = IsZero(under) ? p.y - SegmentOffsetY : under.y;
+        }
+        targetY = surface + SegmentOffsetY;
     }
     if (!IsZero(land)) t->SetPosition(Vector3(p.x, targetY, moveZ ? land.z : p.z));
 }

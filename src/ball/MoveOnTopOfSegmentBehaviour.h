@@ -30,6 +30,11 @@ public:
     // How far each probe reaches, units.
     static constexpr float RAYCAST_DISTANCE = 10.0f;
 
+    // A surface this far above the ball's centre is not one it has sunk into on landing (it
+    // stands SegmentOffsetY above its own, and a landing sinks it by less than a unit) but a ring
+    // it has already passed: the next ring up lies 3.6 above, within the surface probe's reach.
+    static constexpr float PASSED_SURFACE_RISE = 2.0f;
+
     // Height of the ball's centre above the landing point.
     float SegmentOffsetY = 0.8f;
     // Correct the height every physics step (rewritten every frame by the ball controller).

@@ -18,7 +18,7 @@ Vector2 InputPanelBase::GetCurrentInputPosition() const {
 }
 
 bool InputPanelBase::HitTest(const engine::PointerEventData&) {
-    return IsActiveAndEnabled() && IsVisible();
+    return IsActiveAndEnabled() && IsVisible() && !Covered;
 }
 
 void InputPanelBase::OnPointerDown(engine::PointerEventData& eventData) {

@@ -47,12 +47,16 @@ public:
     // The finger to follow; stays -1, so the first touch of the list is the one followed.
     int previousFingerId = -1;
     bool isSwipeDetected = false;
+    // A dialog lies over the game (the shop over the start screen): a press beside it, where its
+    // card does not reach or while it grows into place, is not a press on the field, or it would
+    // begin the level under the dialog.
+    bool Covered = false;
 
     // The position the panel reports, in inches: the mouse when no touch is active, else the
     // followed finger, else the first touch of the list.
     engine::Vector2 GetCurrentInputPosition() const;
 
-    // Presses land on the panel while it is live and shown.
+    // Presses land on the panel while it is live, shown and not covered.
     bool HitTest(const engine::PointerEventData& data) override;
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnPointerUp(engine::PointerEventData& eventData) override;

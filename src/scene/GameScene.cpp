@@ -39,6 +39,7 @@
 #include "scene/JsonData.h"
 #include "scene/LevelData.h"
 #include "scene/Soundtrack.h"
+#include "scene/StartView.h"
 #include "shop/WinningSpreePanel.h"
 #include "skins/ModelSelectorBehaviour.h"
 #include "skins/SkinSelectorBehaviour.h"
@@ -330,6 +331,7 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     o.newFinishCamera = scene.CreateGameObject("New Finish Camera");
     o.newFinishCamera->SetActive(false);
     o.look = BuildLook(scene, targetObject->GetTransform(), o.finishCamera, o.newFinishCamera);
+    o.startView = BuildStartView(scene, targetObject->GetTransform(), o.startPanel, o.look.brain);
     // The skins at hand in the developer overlay.
     SkinSelectorBehaviour::Create(scene);
     if (options.dev) BuildTestPanels(scene, o);

@@ -32,6 +32,7 @@ class PerfectPanel;
 class SegmentBreakerBehaviour;
 class InputPanel;
 class StartPanel;
+class StartViewBehaviour;
 class ScorePanel;
 class DiePanel;
 class LevelCompletePanel;
@@ -100,6 +101,8 @@ struct GameSceneObjects {
     engine::GameObject* canvas = nullptr;
     InputPanel* inputPanel = nullptr;
     StartPanel* startPanel = nullptr;
+    // The start screen's wide view.
+    StartViewBehaviour* startView = nullptr;
     ScorePanel* scorePanel = nullptr;
     DiePanel* diePanel = nullptr;
     LevelCompletePanel* levelCompletePanel = nullptr;

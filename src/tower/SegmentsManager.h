@@ -41,7 +41,8 @@ public:
     std::vector<engine::AnimationCurve> ScaleCurvces;
     float DecalSizeY = 0.0f;
     // Rate of the rotation clock, written by the ball controller.
-    float RotationModifier = 1.0f;
+    static constexpr float RESTING_ROTATION_MODIFIER = 1.0f;
+    float RotationModifier = RESTING_ROTATION_MODIFIER;
     // Good parts get alpha 0.2 instead of 1.
     bool IsTransparent = true;
     bool UseNewSegments = false;

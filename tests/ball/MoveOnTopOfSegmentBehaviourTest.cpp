@@ -166,5 +166,26 @@ TEST_F(LandingTest, OnlyTheDepthIsCorrectedWhenHeightIsOff) {
     EXPECT_FLOAT_EQ(p.x, 0.0f);
 }
 
+// A ball held on the top ring (a resting rolling model) over a gap in it falls through onto the
+// ring below and stays there when the ring turns its part back over it: the surface probe starts
+// 5 units up, past the ring the ball has left (3.6 above), which must not lift the ball back up
+// through it. A ball sunk into its own surface by a fast landing is still put on top of it.
+TEST_F(LandingTest, ABallThroughAGapStaysOnTheRingBelowAndASunkBallIsLiftedOntoItsOwn) {
+    Segment(0);
+    Block(-4.0f, -3.6f, -1.0f, -3.0f);  // the ring below; the top ring's part is turned away
+    PlaceBall(Vector3(0, 0.8f, -2));
+    landing->MoveOnTopOfSegment(true, true);
+    EXPECT_NEAR(ballTransform->Position().y, -2.8f, 1e-4f) << "the ball falls through the gap";
+
+    Block(-0.4f, 0.0f, -1.0f, -3.0f);  // the top ring's part turns back over the ball
+    engine::PhysicsWorld::Current()->SyncTransforms();
+    for (int i = 0; i < 3; ++i) landing->MoveOnTopOfSegment(true, true);
+    EXPECT_NEAR(ballTransform->Position().y, -2.8f, 1e-4f) << "the ball popped back up through the ring";
+
+    PlaceBall(Vector3(0, -0.9f, -2));  // sunk 0.9 into the top ring's surface
+    landing->MoveOnTopOfSegment(true, true);
+    EXPECT_NEAR(ballTransform->Position().y, 0.8f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace vornak::test

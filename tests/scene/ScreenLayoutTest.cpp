@@ -1,8 +1,9 @@
 // Every screen of `vornak shot --screen all`, in three languages of different shapes (English,
 // long Russian words, Japanese without spaces) at five window shapes, with the classic and the
 // new interface: the laid-out rectangles show no text or panel over another element, no text
-// out of its rectangle and nothing off the screen (the rules are LayoutAudit's). In play, the
-// ball at the top of its bounce stays clear of the score texts.
+// out of its rectangle and nothing off the screen (the rules are LayoutAudit's). On the start
+// screen and in play, the ball at the top of its bounce stays on the screen and clear of the
+// texts.
 //
 // The screens run without drawing: the check reads rectangles, not pixels.
 
@@ -24,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"
 #include "ui/ScorePanel.h"
+#include "ui/StartPanel.h"
 
 namespace vornak {
 namespace {
@@ -103,12 +105,13 @@ TEST_P(ScreenLayout, NothingOverlapsRunsOutOrLeavesTheScreen) {
     // Players see the baseline's interface, or the classic one in the cohort that keeps it; the
     // cohort's switches land in the first frame, over anything set before it.
     if (!c.newUI) s.cohort = "OldUI";
-    // The highest the ball is drawn while in play.
+    // The highest the ball is drawn while the start screen shows (it bounces there) and in play.
     Rect highestBall;
     bool ballSeen = false;
     s.onFrame = [&](const std::string& screen, scene::GameSceneObjects& o) {
         Rect ball;
-        if (screen != "play" || o.vornak->IsDead || !BallOnScreen(o, ball)) return;
+        const bool watched = screen == "play" || (screen == "start" && o.startPanel->IsOpened());
+        if (!watched || o.vornak->IsDead || !BallOnScreen(o, ball)) return;
         if (!ballSeen || ball.YMax() > highestBall.YMax()) highestBall = ball;
         ballSeen = true;
     };
@@ -117,15 +120,18 @@ TEST_P(ScreenLayout, NothingOverlapsRunsOutOrLeavesTheScreen) {
         screens.push_back(screen);
         for (const app::LayoutFault& f : app::AuditScreen(*Scene::Current(), c.shape.w, c.shape.h))
             ADD_FAILURE() << screen << ": " << f.what;
-        if (screen != "play") return;
-        ASSERT_TRUE(ballSeen) << "the ball was not seen in play";
+        if (screen != "play" && screen != "start") return;
+        ASSERT_TRUE(ballSeen) << "the ball was not seen on the " << screen << " screen";
+        ballSeen = false;
+        EXPECT_LE(highestBall.YMax(), static_cast<float>(c.shape.h))
+            << "the ball at the top of its bounce leaves the " << screen << " screen at the top";
         // Every text in view but the pop-ups, which rise from the ball on purpose.
         const Transform* popUps = o.scorePanel->Content.Get();
         for (const app::LayoutElement& e : app::CollectLayout(*Scene::Current(), c.shape.w, c.shape.h)) {
             if (!e.text || (popUps && e.object->GetTransform()->IsChildOf(popUps))) continue;
             EXPECT_FALSE(app::RectsOverlap(e.ink, highestBall, 0.0f))
-                << "the ball at the top of its bounce " << highestBall.x << "," << highestBall.y << " "
-                << highestBall.width << "x" << highestBall.height << " goes behind " << e.name << " \""
+                << screen << ": the ball at the top of its bounce " << highestBall.x << "," << highestBall.y
+                << " " << highestBall.width << "x" << highestBall.height << " goes behind " << e.name << " \""
                 << e.object->GetComponent<Text>()->GetText() << "\" " << e.ink.x << "," << e.ink.y << " "
                 << e.ink.width << "x" << e.ink.height;
         }

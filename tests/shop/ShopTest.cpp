@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ball/JumpingBehaviour.h"
 #include "core/DiamondsManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/Engine.h"
 #include "platform/host/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/store/Store.h"
@@ -29,8 +31,10 @@
 #include "shop/ShopItemsPanels.h"
 #include "shop/ShopPanel.h"
 #include "support/GameSceneHarness.h"
+#include "tower/SegmentsManager.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/LevelPassedScorePanel.h"
+#include "ui/StartPanel.h"
 
 namespace vornak {
 namespace {
@@ -302,6 +306,63 @@ TEST_F(ShopTest, PassedLevelWithoutCrystalsOffersTheShopExceptEveryFifthLevel) {
     EXPECT_TRUE(shop->IsOpened());
     EXPECT_FALSE(o.forceShopPanel->IsOpenOrOpening());
     EXPECT_FALSE(LevelPassedScorePanel::OffersShopAt(5));
+}
+// The shop the offer opens stands over the next level's start screen, never over play: presses
+// beside its card (at the edge while it grows into place, in the strip under the screens once
+// open) do not begin the level under it; once it has closed, a press begins the level.
+TEST_F(ShopTest, TheOfferedShopOpensOverTheStartScreenNotOverPlay) {
+    Build();
+    o.vornak->UseNewEndLevelUI = true;
+    StepFrames(30);
+    o.diamonds->DiamondsToAdd = 0;
+    o.vornak->CompleteLevel();
+    for (int i = 0; i < 240 && !o.forceShopPanel->IsOpened(); ++i) StepFrames(1);
+    ASSERT_TRUE(o.forceShopPanel->IsOpened());
+    o.forceShopPanel->OnShopClick();
+    auto press = [&](engine::Vector2 at) {
+        const int finger = engine::Input::InjectTouchDown(at);
+        StepFrames(1);
+        engine::Input::InjectTouchUp(finger);
+        StepFrames(1);
+    };
+    StepFrames(1);
+    ASSERT_TRUE(shop->IsVisible() && !shop->IsOpened()) << "the shop should still be growing into place";
+    press({5.0f, 480.0f});
+    for (int i = 0; i < 60 && !shop->IsOpened(); ++i) StepFrames(1);
+    press({270.0f, 20.0f});
+    EXPECT_TRUE(o.startPanel->IsOpened());
+    EXPECT_FALSE(o.vornak->StartedFalling) << "the level began under the shop";
+
+    shop->Close();
+    StepFrames(30);
+    press({270.0f, 480.0f});
+    EXPECT_TRUE(o.vornak->StartedFalling);
+}
+
+// A model that takes over from the ball (the rolling one) has no speed rule of its own: the tower
+// turns for it as for a fresh game with that model, not at the pace the ball had built up
+// (a rising modifier, still tweening when the ball was put away, included).
+TEST_F(ShopTest, AModelThatTakesOverTurnsTheTowerAsAFreshGameWithIt) {
+    Store::SetString("SelectInShop", "Rolling");
+    Build();
+    ASSERT_TRUE(shop->LastSkin);
+    StepFrames(30);
+    const float fresh = SegmentsManager::Instance()->RotationModifier;
+    TearDown();
+    SetUp();
+
+    Build();
+    StepFrames(30);
+    auto* ball = o.ball->GetComponent<JumpingBehaviour>();
+    ASSERT_NE(ball, nullptr);
+    ball->SetInertialModifier(1.2f);
+    ball->ChangeInertialModifier(
+        1.5f, 2.0f, [] {}, false);
+    StepFrames(20);
+    ASSERT_GT(SegmentsManager::Instance()->RotationModifier, 1.2f);
+    ASSERT_TRUE(shop->SetMesh("Rolling"));
+    StepFrames(150);
+    EXPECT_FLOAT_EQ(SegmentsManager::Instance()->RotationModifier, fresh);
 }
 
 }  // namespace

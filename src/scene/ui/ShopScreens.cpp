@@ -8,7 +8,9 @@
 
 #include "core/DiamondsManager.h"
 #include "core/GameManager.h"
+#include "core/InputPanel.h"
 #include "core/VornakManager.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
@@ -40,6 +42,25 @@ using engine::GameObject;
 using engine::Transform;
 using engine::UIPlace;
 using engine::Vector2;
+
+// The shop stands over the start screen (opened from its button, or from the offer on the way to
+// the next level). Its card does not fill the screen, nor does it while it grows into place, and
+// the strip under the screens is not its own: a press there would reach the play field and begin
+// the level under the shop. While it is open or opening the field takes no press.
+class ShopCoversFieldBehaviour : public engine::Behaviour {
+public:
+    engine::Ref<InputPanelBase> Field;
+    std::vector<engine::Ref<engine::Panel>> Dialogs;
+
+    void LateUpdate() override {
+        InputPanelBase* field = Field.Get();
+        if (!field) return;
+        bool covered = false;
+        for (const engine::Ref<engine::Panel>& ref : Dialogs)
+            if (const engine::Panel* p = ref.Get(); p && p->IsOpenOrOpening()) covered = true;
+        field->Covered = covered;
+    }
+};
 
 constexpr Color CRYSTAL{0.36f, 0.86f, 1.0f, 1.0f};
 constexpr Color CARD{0.97f, 0.97f, 0.98f, 1.0f};
@@ -354,6 +375,9 @@ void BuildShopScreens(ScreenContext& ctx) {
     BuildInfoPanel(ctx);
     BuildForceShopPanel(ctx);
     WireStartScreen(ctx);
+    auto* cover = ctx.scene.CreateGameObject("Shop Covers Field")->AddComponent<ShopCoversFieldBehaviour>();
+    cover->Field = ctx.o.inputPanel;
+    cover->Dialogs = {ctx.o.shopPanel, ctx.o.shopInfoPanel};
 }
 
 }  // namespace vornak::scene
