@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/EngineContext.h"
+
 namespace vornak::engine {
 namespace {
 struct Slot {
@@ -13,9 +15,22 @@ struct Table {
     std::vector<uint32_t> free;
     size_t live = 0;
 };
+Table& TheTable();
+}  // namespace
+
+namespace detail {
+struct ObjectTable : engine::Table {};
+ObjectTable* NewObjectTable() {
+    return new ObjectTable();
+}
+void Free(ObjectTable* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
 Table& TheTable() {
-    static Table t;
-    return t;
+    return *EngineContext::Current().objects;
 }
 }  // namespace
 
