@@ -29,6 +29,7 @@
 #include "shop/ShopItemsPanels.h"
 #include "shop/ShopPanel.h"
 #include "support/GameSceneHarness.h"
+#include "support/SceneHarness.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/LevelPassedScorePanel.h"
 
@@ -257,7 +258,7 @@ TEST_F(ShopTest, EveryModelOfTheCatalogueLoadsAndHasAnItem) {
 }
 
 TEST(PlayStatsTest, DaysInARowFollowTheLocalCalendar) {
-    Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
     const auto clock = PlayStats::Clock;
     int64_t now = 1767225600 + 12 * 3600;  // midday
     PlayStats::Clock = [&] { return now; };
@@ -275,7 +276,6 @@ TEST(PlayStatsTest, DaysInARowFollowTheLocalCalendar) {
     PlayStats::RecordLaunchDay();
     EXPECT_EQ(Store::GetInt("PlayDays"), 1);
     PlayStats::Clock = clock;
-    Store::DeleteAll();
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ void Free(ObjectTable* s) {
 }  // namespace detail
 
 namespace {
+// A slot's generation comes from one count for the process, not from the slot: a handle kept
+// from another engine context (a cache in a static, say) then never matches an object of this one.
+uint32_t NextGeneration() {
+    static uint32_t next = 0;
+    if (++next == 0) ++next;
+    return next;
+}
+
 Table& TheTable() {
     return *EngineContext::Current().objects;
 }
@@ -45,6 +53,7 @@ Object::Object() {
         t.slots.push_back({});
     }
     t.slots[index].object = this;
+    t.slots[index].generation = NextGeneration();
     id = {index, t.slots[index].generation};
     ++t.live;
 }
@@ -53,7 +62,6 @@ Object::~Object() {
     Table& t = TheTable();
     Slot& s = t.slots[id.index];
     s.object = nullptr;
-    ++s.generation;
     t.free.push_back(id.index);
     --t.live;
 }
