@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/core/UnixClock.h"
@@ -31,6 +32,8 @@ EngineContext::~EngineContext() {
     // on the way work on the current context.
     {
         Use self(*this);
+        if (Object::LiveCount() != 0 || scene)
+            Log::Error("EngineContext: going away with engine objects or a scene still alive");
         detail::Free(store);
         store = nullptr;
     }

@@ -42,8 +42,8 @@ Table& TheTable() {
 }
 }  // namespace
 
-Object::Object() {
-    Table& t = TheTable();
+Object::Object() : table(EngineContext::Current().objects) {
+    Table& t = *table;
     uint32_t index;
     if (!t.free.empty()) {
         index = t.free.back();
@@ -59,7 +59,7 @@ Object::Object() {
 }
 
 Object::~Object() {
-    Table& t = TheTable();
+    Table& t = *table;
     Slot& s = t.slots[id.index];
     s.object = nullptr;
     t.free.push_back(id.index);

@@ -95,6 +95,31 @@ TEST_F(EngineContextTest, TwoContextsAreIndependent) {
     EXPECT_EQ(Scene::Current(), nullptr);
 }
 
+// Handles resolve in the current context only, and an object leaves the table it was made in,
+// whichever context is current when it goes.
+TEST_F(EngineContextTest, ObjectsOfTwoContextsNeverMeet) {
+    auto home = std::make_unique<Scene>();
+    GameObject* mine = home->CreateGameObject("Mine");
+    const Ref<GameObject> mineRef(mine);
+    const size_t homeLive = Object::LiveCount();
+    {
+        EngineContext other;
+        EngineContext::Use use(other);
+        auto away = std::make_unique<Scene>();
+        const Ref<GameObject> theirs(away->CreateGameObject("Theirs"));
+        EXPECT_EQ(mineRef.Get(), nullptr) << "a handle from the first context matches nothing here";
+        Scene::DestroyImmediate(mine);
+        EXPECT_TRUE(theirs) << "destroying the first context's object left this table alone";
+        EXPECT_EQ(theirs->Name, "Theirs");
+        away.reset();
+        EXPECT_TRUE(EngineContext::Clean());
+    }
+    EXPECT_FALSE(mineRef);
+    EXPECT_LT(Object::LiveCount(), homeLive);
+    home.reset();
+    EXPECT_TRUE(EngineContext::Clean());
+}
+
 TEST_F(EngineContextTest, AResetLeavesNothingBehindButTheStoreWhenKept) {
     MarkAll();
     EngineContext::Reset(StoreReset::Keep);
