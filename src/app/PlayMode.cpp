@@ -34,7 +34,7 @@ struct PlaySession {
     Options options;
     PlayRecording recording;
     engine::SdlHost host;
-    engine::EventToken focusToken = 0;
+    engine::Subscription focusChanges;
     bool audioOpen = false;
     std::unique_ptr<engine::Scene> scene;
     scene::GameSceneObjects objects;
@@ -49,7 +49,7 @@ struct PlaySession {
         overlay.Detach();
         input.reset();
         scene.reset();
-        host.OnFocusChanged.Remove(focusToken);
+        focusChanges.Reset();
         if (audioOpen) engine::AudioDevice::Close();
         host.Shutdown();
     }
@@ -71,8 +71,8 @@ int RunPlay(const Options& o) {
     }
     engine::AudioDevice::Open();
     session->audioOpen = true;
-    session->focusToken =
-        host.OnFocusChanged.Add([](bool focused) { engine::AudioDevice::SetPaused(!focused); });
+    session->focusChanges =
+        host.OnFocusChanged.Subscribe([](bool focused) { engine::AudioDevice::SetPaused(!focused); });
 
     engine::EngineContext::Reset(engine::StoreReset::Keep);
     {

@@ -136,7 +136,8 @@ int PlayRecording::Finish() {
         std::fprintf(stderr, "vornak: the replay was not saved: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "vornak: replay saved: %s (%ld frames)\n", options.record.c_str(), Time::frameCount);
+    std::fprintf(stderr, "vornak: replay saved: %s (%ld frames)\n", options.record.c_str(),
+                 Time::frameCount.Value());
     return 0;
 }
 

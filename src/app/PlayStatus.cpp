@@ -20,14 +20,12 @@ namespace vornak::app {
 
 PlayStatus::PlayStatus(const scene::GameSceneObjects& o) : objects(o) {
     if (objects.vornak)
-        brokeToken = objects.vornak->OnSegmentBroke.Add([this](engine::Vector3) { ++broken; });
+        segmentBroke = objects.vornak->OnSegmentBroke.Subscribe([this](engine::Vector3) { ++broken; });
     engine::Browser::SetStatus([this] { return Json(); });
 }
 
 PlayStatus::~PlayStatus() {
     engine::Browser::SetStatus(nullptr);
-    // The scene, and so the manager, outlives the status (the program builds them in that order).
-    if (objects.vornak) objects.vornak->OnSegmentBroke.Remove(brokeToken);
 }
 
 std::string PlayStatus::Json() const {

@@ -28,7 +28,7 @@ public:
 
 private:
     const scene::GameSceneObjects& objects;
-    engine::EventToken brokeToken = 0;
+    engine::Subscription segmentBroke;
     long broken = 0;
 };
 

@@ -153,7 +153,7 @@ int Windowed(const ReplayFile& file) {
     Input::Reset();
     if (!complete) {
         std::fprintf(stderr, "vornak: the window closed before the replay ended (frame %ld of %ld)\n",
-                     Time::frameCount, file.frames);
+                     Time::frameCount.Value(), file.frames);
         return result;
     }
     if (!SameAsRecorded(file, lines, SimSummary(stats, false))) return 1;

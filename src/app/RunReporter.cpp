@@ -72,7 +72,7 @@ void RunReporter::Cohort() {
 }
 
 void RunReporter::Line(const std::string& s) const {
-    std::string line = fmt::format("frame {}: {}", Time::frameCount, s);
+    std::string line = fmt::format("frame {}: {}", Time::frameCount.Value(), s);
     if (Print) std::printf("%s\n", line.c_str());
     if (Lines) Lines->push_back(std::move(line));
 }

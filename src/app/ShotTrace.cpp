@@ -92,10 +92,10 @@ void ShotTrace::Write(long frame, engine::Scene& scene, const engine::Transform*
     const int feverVoices =
         fever && fever->PerfectSound ? engine::AudioMixer::Main().ActiveVoices(fever->PerfectSound.get()) : 0;
     std::fprintf(file, "%ld,%.5f,%.4f,%d,%d,%.5f,%.5f,%.5f,%.5f,%.3f,%.3f,%.5f,%.5f,%.5f,%d,%d,%d,%d,%d\n",
-                 frame, engine::Time::timeAsDouble, engine::Time::timeScale, lm ? lm->Level() : 0,
-                 dash.dashing ? 1 : 0, world.x, world.y, world.z, sim.y, screen.x, screen.y, cam.x, cam.y,
-                 cam.z, feverOn ? 1 : 0, fever ? fever->FeverAnnouncements : 0, feverVoices,
-                 dash.holding ? 1 : 0, dash.over ? 1 : 0);
+                 frame, engine::Time::timeAsDouble.Value(), engine::Time::timeScale.Value(),
+                 lm ? lm->Level() : 0, dash.dashing ? 1 : 0, world.x, world.y, world.z, sim.y, screen.x,
+                 screen.y, cam.x, cam.y, cam.z, feverOn ? 1 : 0, fever ? fever->FeverAnnouncements : 0,
+                 feverVoices, dash.holding ? 1 : 0, dash.over ? 1 : 0);
 }
 
 bool ShotTrace::Close(std::string& error) {

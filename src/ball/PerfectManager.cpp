@@ -221,7 +221,7 @@ engine::Routine PerfectManager::PerfectSequence() {
 void PerfectManager::TweenTimeScale(float to, float duration) {
     engine::Tweens::Kill(this);
     const float f0 = savedFixedDeltaTime;
-    engine::Tweens::To([] { return Time::timeScale; },
+    engine::Tweens::To([] { return Time::timeScale.Value(); },
                        [f0](float v) {
                            Time::timeScale = v;
                            Time::fixedDeltaTime = f0 * v;

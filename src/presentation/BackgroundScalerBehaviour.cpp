@@ -17,15 +17,12 @@ void BackgroundScalerBehaviour::OnEnable() {
     // The virtual cameras move the main camera after every LateUpdate; placing the plane again
     // once they have keeps it from trailing the view by a frame.
     if (engine::Scene* s = GetScene())
-        camerasToken =
-            s->GetSystem<engine::VirtualCameraSystem>().OnCamerasUpdated.Add([this] { OnCamerasUpdated(); });
+        camerasUpdated = s->GetSystem<engine::VirtualCameraSystem>().OnCamerasUpdated.Subscribe(
+            [this] { OnCamerasUpdated(); });
 }
 
 void BackgroundScalerBehaviour::OnDisable() {
-    if (engine::Scene* s = GetScene())
-        if (auto* sys = s->FindSystem<engine::VirtualCameraSystem>())
-            sys->OnCamerasUpdated.Remove(camerasToken);
-    camerasToken = 0;
+    camerasUpdated.Reset();
 }
 
 void BackgroundScalerBehaviour::LateUpdate() {

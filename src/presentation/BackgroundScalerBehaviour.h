@@ -28,7 +28,7 @@ private:
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::Transform> mainCameraTransform;
     engine::Transform* thisTransform = nullptr;
-    engine::EventToken camerasToken = 0;
+    engine::Subscription camerasUpdated;
 };
 
 }  // namespace vornak

@@ -16,8 +16,8 @@ void ShopItemsBehaviour::Awake() {
     ShopPanel = engine::PanelManager::Get<::vornak::ShopPanel>();
     ShopInfoPanel = engine::PanelManager::Get<::vornak::ShopInfoPanel>();
     // Through the virtual operations, so each kind of item answers in its own way.
-    if (engine::Button* b = ItemButton.Get()) b->OnClick.Add([this] { ItemButtonClick(); });
-    if (engine::Button* b = InfoButton.Get()) b->OnClick.Add([this] { InfoButtonClick(); });
+    if (engine::Button* b = ItemButton.Get()) b->OnClick.Add([this] { ItemButtonClick(); }, *this);
+    if (engine::Button* b = InfoButton.Get()) b->OnClick.Add([this] { InfoButtonClick(); }, *this);
 }
 
 void ShopItemsBehaviour::OnEnable() {

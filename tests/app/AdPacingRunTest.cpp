@@ -86,7 +86,7 @@ TEST_F(AdPacingRunTest, TenLevelsAtSkillPointEightShowInterstitialsOnlyAsTheBase
     EXPECT_LT(static_cast<int>(shown.size()) * 3, games)
         << shown.size() << " ads in " << games << " games (" << deaths << " deaths, " << wins << " wins)";
     std::printf("ad pacing run: %zu interstitials in %d games (%d deaths, %d wins), %.1f s of game time\n",
-                shown.size(), games, deaths, wins, Time::time);
+                shown.size(), games, deaths, wins, Time::time.Value());
 }
 
 }  // namespace

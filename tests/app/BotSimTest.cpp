@@ -23,7 +23,7 @@ protected:
         engine::Store::Close();
         vornak::test::ResetEngine();
     }
-    void TearDown() override { engine::Store::DeleteAll(); }
+    void TearDown() override { vornak::test::ResetEngine(); }
 };
 
 // A generated level that cannot be passed is a bug of the rules or of the tower data.

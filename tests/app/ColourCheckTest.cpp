@@ -13,6 +13,7 @@
 #include "app/ShotRun.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::app {
 namespace {
@@ -92,7 +93,7 @@ TEST(ColourCheck, ContrastAndColourVisionFollowTheirDefinitions) {
 }
 
 TEST(ColourCheck, ShippedSkinsReadInTheBotsPictures) {
-    engine::Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
     engine::PublisherSdk::SetPersonalisedAdsConsent(false);
     const std::string out =
         (std::filesystem::path(VORNAK_BINARY).parent_path() / "shots" / "colour_check").string();
@@ -150,7 +151,6 @@ TEST(ColourCheck, ShippedSkinsReadInTheBotsPictures) {
             EXPECT_GE(sep.difference[v], c.difference[v]) << VisionName(VISIONS[v]);
         }
     }
-    engine::Store::DeleteAll();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
 #include "skins/creator/CreatorPanels.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::app {
 namespace {
@@ -26,6 +27,7 @@ std::string OutDir(const char* name) {
 }
 
 TEST(ShotScreens, AScreenThatCannotShowFailsWithinItsLimit) {
+    vornak::test::FreshEngine fresh;
     // Without ads no revival is offered, so the rewarded video never plays.
     struct Case {
         const char* what;
@@ -52,10 +54,10 @@ TEST(ShotScreens, AScreenThatCannotShowFailsWithinItsLimit) {
         // Building the game and opening the window take their own moment besides.
         EXPECT_LT(took, 30.0) << c.what;
     }
-    Store::DeleteAll();
 }
 
 TEST(ShotScreens, ADeveloperRunTakesTheOtherScreensWithTheCreatorClosed) {
+    vornak::test::FreshEngine fresh;
     // The rewarded video is reached through the death panel's revive button, which the creator
     // would cover; the creator screens still show it.
     int pictures = 0;
@@ -75,7 +77,6 @@ TEST(ShotScreens, ADeveloperRunTakesTheOtherScreensWithTheCreatorClosed) {
         ASSERT_TRUE(r.ok) << r.error;
     }
     EXPECT_EQ(pictures, 2);
-    Store::DeleteAll();
 }
 
 }  // namespace

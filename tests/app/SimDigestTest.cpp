@@ -9,6 +9,7 @@
 #include "app/SimDigest.h"
 #include "app/SimRun.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::app {
 namespace {
@@ -16,8 +17,7 @@ namespace {
 constexpr const char* DIGEST_FILE = VORNAK_SOURCE_DIR "/tests/app/SimDigest.txt";
 
 TEST(SimDigestTest, SeededBotRunMatchesTheCheckedInDigest) {
-    engine::Store::Close();
-    engine::Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
     SimSettings s;
     s.seed = 1;
     s.skill = 1.0f;
@@ -26,7 +26,6 @@ TEST(SimDigestTest, SeededBotRunMatchesTheCheckedInDigest) {
     SimDigest digest;
     s.digest = &digest;
     const SimStats st = RunGameSim(s);
-    engine::Store::DeleteAll();
     ASSERT_EQ(st.levelsCompleted, 3);
 
     std::ifstream in(DIGEST_FILE);

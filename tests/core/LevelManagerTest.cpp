@@ -165,9 +165,8 @@ TEST_F(LevelManagerTest, StoredValuesNoLevelCanHaveAreRefused) {
          {Case{1.0e9f, 0}, Case{-5.0f, 0}, Case{inf, 0}, Case{100.0f, 2000000000}, Case{100.0f, -3}}) {
         SCOPED_TRACE(std::to_string(c.storedProgress) + " level " + std::to_string(c.storedLevel));
         scene.reset();
+        vornak::test::ResetEngine();
         scene = std::make_unique<Scene>();
-        Store::DeleteAll();
-        Log::ClearRecent();
         Store::SetFloat("Progress", c.storedProgress);
         if (c.storedLevel != 0) Store::SetInt("Level", c.storedLevel);
         LevelManager* lm = Make(TWO_ROWS, true);
@@ -192,8 +191,8 @@ TEST_F(LevelManagerTest, RestoresFromTheStore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.storedProgress) + " level " + std::to_string(c.storedLevel));
         scene.reset();
+        vornak::test::ResetEngine();
         scene = std::make_unique<Scene>();
-        Store::DeleteAll();
         if (c.storedProgress != 0.0f) Store::SetFloat("Progress", c.storedProgress);
         if (c.storedLevel != 0) Store::SetInt("Level", c.storedLevel);
         LevelManager* lm = Make(TWO_ROWS, c.storeLevel);
@@ -223,8 +222,7 @@ TEST_F(LevelManagerTest, RowProperties) {
 TEST_F(LevelManagerTest, ALevelWithoutHeightStopsTheWalkInsteadOfHanging) {
     for (float bad : {0.0f, -5.0f}) {
         SCOPED_TRACE(bad);
-        Store::DeleteAll();
-        Log::ClearRecent();
+        vornak::test::ResetEngine();
         LevelManager* lm = Make({{1, 100.0f}, {3, bad}, {5, 100.0f}});
         EXPECT_EQ(lm->CalculateLevel(150.0f), 2);  // the valid part of the table is walked as usual
         EXPECT_FALSE(Log::RecentContains("not positive"));

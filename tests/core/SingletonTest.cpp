@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
+#include "support/SceneHarness.h"
 
 namespace vornak {
 namespace {
@@ -122,7 +123,7 @@ TEST(SingletonNaming, AddSpacesToSentence) {
 }
 
 TEST(SingletonScenes, LookupsGoToTheLiveSceneAfterScenesCloseOutOfOrder) {
-    engine::Time::Reset();
+    vornak::test::FreshEngine fresh;
     auto first = std::make_unique<Scene>();
     auto second = std::make_unique<Scene>();
     auto third = std::make_unique<Scene>();

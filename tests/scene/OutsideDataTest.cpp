@@ -20,6 +20,7 @@
 #include "scene/JsonData.h"
 #include "scene/SceneLook.h"
 #include "skins/Skin.h"
+#include "support/SceneHarness.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ using nlohmann::json;
 
 class OutsideDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { Log::ClearRecent(); }
+    void SetUp() override { vornak::test::ResetEngine(); }
     void TearDown() override {
+        vornak::test::ResetEngine();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

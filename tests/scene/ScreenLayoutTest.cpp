@@ -24,6 +24,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"
+#include "support/SceneHarness.h"
 #include "ui/ScorePanel.h"
 #include "ui/StartPanel.h"
 
@@ -85,12 +86,12 @@ bool BallOnScreen(const scene::GameSceneObjects& o, Rect& out) {
 class ScreenLayout : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        Store::DeleteAll();
+        vornak::test::ResetEngine();
         ASSERT_TRUE(Language::SetOverride(GetParam().language));
     }
     void TearDown() override {
         Language::ClearOverride();
-        Store::DeleteAll();
+        vornak::test::ResetEngine();
     }
 };
 

@@ -28,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"
 #include "skins/SkinsManager.h"
+#include "support/SceneHarness.h"
 #include "tower/PercussionBehaviour.h"
 #include "ui/DiePanel.h"
 #include "ui/LevelPassedInfoPanel.h"
@@ -50,7 +51,7 @@ float Dominance(const Pixel& p, int channel) {
 }
 
 TEST(ShotPicture, BallAndObstaclesShowTheSkinsColoursWhereTheyAre) {
-    Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
     const std::string out =
         (std::filesystem::path(VORNAK_BINARY).parent_path() / "shots" / "skin_colours").string();
     std::filesystem::remove_all(out);
@@ -134,7 +135,6 @@ TEST(ShotPicture, BallAndObstaclesShowTheSkinsColoursWhereTheyAre) {
         }
     };
     const app::ShotResult r = app::RunShots(s);
-    Store::DeleteAll();
     if (r.noGraphics) GTEST_SKIP() << "no OpenGL ES 3.0 context can be made on this machine";
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.frames, 300);
@@ -195,7 +195,7 @@ struct Frame {
 };
 
 TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
-    Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
     const std::string out =
         (std::filesystem::path(VORNAK_BINARY).parent_path() / "shots" / "screens").string();
     std::filesystem::remove_all(out);
@@ -268,7 +268,6 @@ TEST(ShotPicture, NamedScreensDrawTheirPanelsOverTheGame) {
         EXPECT_EQ(r.files[0], (std::filesystem::path(out) / (std::string(screen) + ".png")).string());
         EXPECT_GT(std::filesystem::file_size(r.files[0]), 1000u);
     }
-    Store::DeleteAll();
     EXPECT_EQ(checked, 5);
 }
 

@@ -32,6 +32,7 @@
 #include "shop/ShopPanel.h"
 #include "support/GameSceneHarness.h"
 #include "tower/SegmentsManager.h"
+#include "support/SceneHarness.h"
 #include "tower/generation/GenerationManager.h"
 #include "ui/LevelPassedScorePanel.h"
 #include "ui/StartPanel.h"
@@ -261,7 +262,7 @@ TEST_F(ShopTest, EveryModelOfTheCatalogueLoadsAndHasAnItem) {
 }
 
 TEST(PlayStatsTest, DaysInARowFollowTheLocalCalendar) {
-    Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
     const auto clock = PlayStats::Clock;
     int64_t now = 1767225600 + 12 * 3600;  // midday
     PlayStats::Clock = [&] { return now; };
@@ -279,7 +280,6 @@ TEST(PlayStatsTest, DaysInARowFollowTheLocalCalendar) {
     PlayStats::RecordLaunchDay();
     EXPECT_EQ(Store::GetInt("PlayDays"), 1);
     PlayStats::Clock = clock;
-    Store::DeleteAll();
 }
 
 }  // namespace

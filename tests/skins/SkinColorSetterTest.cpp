@@ -56,7 +56,6 @@ class SkinColorSetterTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        RenderSettings::Reset();
         a = MakeSkin("A", Color(1, 0, 0, 1), Color(0, 0, 0, 1), Color(0.8f, 0.8f, 0.8f, 1), Color(0, 0, 1, 1),
                      Color(0, 1, 1, 1));
         b = MakeSkin("B", Color(0, 1, 0, 1), Color(0.2f, 0.2f, 0.2f, 1), Color(0.4f, 0.6f, 0.8f, 1),
@@ -69,7 +68,6 @@ protected:
     void TearDown() override {
         SetSkinSpriteLoader(nullptr);
         SceneHarness::TearDown();
-        RenderSettings::Reset();
     }
     // A mesh object with its own base material of the given shader, then a setter.
     SkinColorSetterBehaviour* MeshSetter(const char* shader, SkinColorType role,

@@ -5,6 +5,7 @@
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Log.h"
 #include "skins/Skin.h"
+#include "support/SceneHarness.h"
 
 namespace vornak {
 namespace {
@@ -22,7 +23,8 @@ Gradient ThreeKeys(const Color& a, const Color& b, const Color& c, float alpha) 
 
 class SkinTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::ClearRecent(); }
+    void SetUp() override { vornak::test::ResetEngine(); }
+    void TearDown() override { vornak::test::ResetEngine(); }
 };
 
 TEST_F(SkinTest, MissingRolesFallBack) {

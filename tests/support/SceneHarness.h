@@ -21,6 +21,20 @@ inline void ResetEngine() {
     engine::EngineContext::Reset(engine::StoreReset::Erase);
 }
 
+// A fresh engine context, current until the end of its scope: for a test without a fixture, or
+// one case of a table, that must start from nothing. Declare it before the case's scene and
+// objects, which must be gone before it is.
+class FreshEngine {
+public:
+    FreshEngine() = default;
+    FreshEngine(const FreshEngine&) = delete;
+    FreshEngine& operator=(const FreshEngine&) = delete;
+
+private:
+    engine::EngineContext context;
+    engine::EngineContext::Use use{context};
+};
+
 class SceneHarness : public ::testing::Test {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;

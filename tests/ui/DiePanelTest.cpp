@@ -133,7 +133,8 @@ TEST_F(DiePanelTest, ShowsLevelShareScoreAndBestInTheirFormats) {
     for (const Case& c : {Case{7, 0.63f, "63% COMPLETED"}, Case{3, 0.997f, "99% COMPLETED"},
                           Case{2, 0.0f, "0% COMPLETED"}, Case{4, 0.259f, "25% COMPLETED"}}) {
         SCOPED_TRACE(c.level);
-        Store::DeleteAll();
+        scene.reset();
+        vornak::test::ResetEngine();
         scene = std::make_unique<Scene>();
         StartAt(c.level, c.share, 12);
         sm->SetBestScore(42);

@@ -174,7 +174,8 @@ TEST_F(LevelPassedPanelTest, DoublingVideoBanksTwiceAndShowsTwiceTheAmount) {
     };
     for (const Case& c : {Case{true, 16, "16"}, Case{false, 8, "8"}}) {
         SCOPED_TRACE(c.watched);
-        Store::DeleteAll();
+        scene.reset();
+        vornak::test::ResetEngine();
         scene = std::make_unique<Scene>();
         PublisherSdk::SetRewardedOutcome(c.watched);
         PassLevel(4, 8);

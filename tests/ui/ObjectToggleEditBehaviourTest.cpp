@@ -63,7 +63,7 @@ TEST_F(ObjectToggleTest, StoredChoiceWinsOverTheScene) {
     // scene's state. The stored value afterwards is always the toggle's 1 or 0.
     for (const Case& c : {Case{true, 0, true, false}, Case{true, 1, false, true}, Case{true, 7, true, false},
                           Case{false, 0, true, true}, Case{false, 0, false, false}}) {
-        Store::DeleteAll();
+        vornak::test::ResetEngine();
         if (c.stored) Store::SetInt("ToggleLight", c.value);
         Row r = Add("Light", c.activeInScene);
         EXPECT_EQ(r.toggle->IsOn(), c.on) << c.value << " " << c.activeInScene;

@@ -67,7 +67,7 @@ TEST_F(SettingsToggleTest, StartsFromTheStoreNormalisedAndWritesItBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "stored " << (c.stored ? *c.stored : 999) << " default " << c.defaultValue);
-        Store::DeleteAll();
+        vornak::test::ResetEngine();
         events.clear();
         if (c.stored) Store::SetInt("Setting", *c.stored);
         SettingsToggleBehaviour* s = MakeSetting(c.defaultValue);

@@ -3,11 +3,12 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/core/EngineContext.h"
+
 namespace vornak::engine {
 namespace {
 std::vector<std::string>& RecentStore() {
-    static std::vector<std::string> recent;
-    return recent;
+    return EngineContext::Current().recentLog;
 }
 LogLevel& ConsoleLevel() {
     static LogLevel level = LogLevel::Info;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/EngineContext.h"
+
 namespace vornak::engine {
 namespace {
 struct Slot {
@@ -13,14 +15,35 @@ struct Table {
     std::vector<uint32_t> free;
     size_t live = 0;
 };
+Table& TheTable();
+}  // namespace
+
+namespace detail {
+struct ObjectTable : engine::Table {};
+ObjectTable* NewObjectTable() {
+    return new ObjectTable();
+}
+void Free(ObjectTable* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
+// A slot's generation comes from one count for the process, not from the slot: a handle kept
+// from another engine context (a cache in a static, say) then never matches an object of this one.
+uint32_t NextGeneration() {
+    static uint32_t next = 0;
+    if (++next == 0) ++next;
+    return next;
+}
+
 Table& TheTable() {
-    static Table t;
-    return t;
+    return *EngineContext::Current().objects;
 }
 }  // namespace
 
-Object::Object() {
-    Table& t = TheTable();
+Object::Object() : table(EngineContext::Current().objects) {
+    Table& t = *table;
     uint32_t index;
     if (!t.free.empty()) {
         index = t.free.back();
@@ -30,15 +53,15 @@ Object::Object() {
         t.slots.push_back({});
     }
     t.slots[index].object = this;
+    t.slots[index].generation = NextGeneration();
     id = {index, t.slots[index].generation};
     ++t.live;
 }
 
 Object::~Object() {
-    Table& t = TheTable();
+    Table& t = *table;
     Slot& s = t.slots[id.index];
     s.object = nullptr;
-    ++s.generation;
     t.free.push_back(id.index);
     --t.live;
 }

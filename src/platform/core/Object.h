@@ -9,6 +9,10 @@
 
 namespace vornak::engine {
 
+namespace detail {
+struct ObjectTable;
+}
+
 struct ObjectId {
     uint32_t index = 0;  // 0 is never used
     uint32_t generation = 0;
@@ -39,6 +43,9 @@ protected:
 
 private:
     ObjectId id;
+    // The table of the engine context the object was made on: it leaves that one when it goes,
+    // whichever context is current then.
+    detail::ObjectTable* table;
 };
 
 template <typename T>

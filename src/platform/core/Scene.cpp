@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 namespace vornak::engine {
 namespace {
-Scene* currentScene = nullptr;
+Scene*& CurrentScene() {
+    return EngineContext::Current().scene;
+}
 enum { LIST_UPDATE = 0, LIST_FIXED = 1, LIST_LATE = 2 };
 }  // namespace
 
-Scene::Scene() : previous(currentScene) {
-    currentScene = this;
+Scene::Scene() : previous(CurrentScene()) {
+    CurrentScene() = this;
     for (auto& l : lists) l.reserve(1024);
     tasks.reserve(256);
     destroyQueue.reserve(256);
@@ -42,10 +45,11 @@ Scene::~Scene() {
     objects.clear();
     // Unlink from the chain of scenes, wherever this one sits in it: a scene made after this
     // one may still be alive and must not fall back to a dead scene later.
-    if (currentScene == this) {
-        currentScene = previous;
+    Scene*& current = CurrentScene();
+    if (current == this) {
+        current = previous;
     } else {
-        for (Scene* s = currentScene; s; s = s->previous)
+        for (Scene* s = current; s; s = s->previous)
             if (s->previous == this) {
                 s->previous = previous;
                 break;
@@ -54,7 +58,7 @@ Scene::~Scene() {
 }
 
 Scene* Scene::Current() {
-    return currentScene;
+    return CurrentScene();
 }
 
 void Scene::Register(GameObject* go) {
@@ -370,7 +374,7 @@ void Scene::Compact() {
 void Scene::Step(float realDt) {
     if (realDt < 0) realDt = 0;
     realClock += realDt;
-    const float dt = std::min(realDt, Time::maximumDeltaTime) * Time::timeScale;
+    const float dt = std::min(realDt, Time::maximumDeltaTime.Value()) * Time::timeScale;
     gameClock += dt;
     Time::unscaledDeltaTime = realDt;
     Time::unscaledTime = static_cast<float>(realClock);

@@ -1,45 +1,50 @@
 #pragma once
-// The engine clocks. One set for the process, as the game reads them from anywhere; the scene
-// advances them once per frame.
+// The engine clocks, read from anywhere; the scene advances them once per frame. They live in the
+// current engine context.
+
+#include "platform/core/ContextField.h"
+#include "platform/core/EngineContext.h"
 
 namespace vornak::engine {
 
+namespace detail {
+template <auto Field>
+auto& TimeField() {
+    return EngineContext::Current().time.*Field;
+}
+}  // namespace detail
+
 class Time {
+    template <class T, T TimeState::*Field>
+    using Clock = ContextField<T, &detail::TimeField<Field>>;
+
 public:
     // Scaled game time.
-    static inline float time = 0.0f;
-    static inline float deltaTime = 0.0f;
+    static constexpr Clock<float, &TimeState::time> time{};
+    static constexpr Clock<float, &TimeState::deltaTime> deltaTime{};
     // Real time, independent of the time scale.
-    static inline float unscaledTime = 0.0f;
-    static inline float unscaledDeltaTime = 0.0f;
-    static inline float realtimeSinceStartup = 0.0f;
+    static constexpr Clock<float, &TimeState::unscaledTime> unscaledTime{};
+    static constexpr Clock<float, &TimeState::unscaledDeltaTime> unscaledDeltaTime{};
+    static constexpr Clock<float, &TimeState::realtimeSinceStartup> realtimeSinceStartup{};
     // The same clocks at full precision, for deadlines that must not drift over a long session.
-    static inline double timeAsDouble = 0.0;
-    static inline double unscaledTimeAsDouble = 0.0;
+    static constexpr Clock<double, &TimeState::timeAsDouble> timeAsDouble{};
+    static constexpr Clock<double, &TimeState::unscaledTimeAsDouble> unscaledTimeAsDouble{};
     // The physics step, in scaled time.
-    static inline float fixedDeltaTime = 0.02f;
-    static inline float fixedTime = 0.0f;
+    static constexpr Clock<float, &TimeState::fixedDeltaTime> fixedDeltaTime{};
+    static constexpr Clock<float, &TimeState::fixedTime> fixedTime{};
     // A long frame is cut to this many seconds of game time.
-    static inline float maximumDeltaTime = 1.0f / 3.0f;
-    static inline float timeScale = 1.0f;
-    static inline long frameCount = 0;
+    static constexpr Clock<float, &TimeState::maximumDeltaTime> maximumDeltaTime{};
+    static constexpr Clock<float, &TimeState::timeScale> timeScale{};
+    static constexpr Clock<long, &TimeState::frameCount> frameCount{};
     // True while the fixed steps of a frame run.
-    static inline bool inFixedTimeStep = false;
+    static constexpr Clock<bool, &TimeState::inFixedTimeStep> inFixedTimeStep{};
 
     // Frame clocks are sums of float steps, so a deadline that a frame reaches exactly can be
     // missed by a rounding error; deadlines count as reached this close to them.
     static constexpr double DEADLINE_TOLERANCE = 1e-5;
     static double Tolerance(double seconds) { return DEADLINE_TOLERANCE + seconds * 1e-7; }
 
-    static void Reset() {
-        time = deltaTime = unscaledTime = unscaledDeltaTime = realtimeSinceStartup = fixedTime = 0.0f;
-        timeAsDouble = unscaledTimeAsDouble = 0.0;
-        fixedDeltaTime = 0.02f;
-        maximumDeltaTime = 1.0f / 3.0f;
-        timeScale = 1.0f;
-        frameCount = 0;
-        inFixedTimeStep = false;
-    }
+    static void Reset() { EngineContext::Current().time = TimeState{}; }
 };
 
 // Frame pacing wishes of the game; the host honours them.

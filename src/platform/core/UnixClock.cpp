@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/core/EngineContext.h"
+
 namespace vornak::engine {
 
 namespace {
@@ -11,16 +13,29 @@ struct ClockState {
     int64_t seconds = 0;
 };
 
-ClockState& State() {
-    static ClockState state;
-    return state;
-}
+ClockState& State();
 
 int64_t DeviceNow() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+}  // namespace
+
+namespace detail {
+struct ClockState : engine::ClockState {};
+ClockState* NewClockState() {
+    return new ClockState();
+}
+void Free(ClockState* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
+ClockState& State() {
+    return *EngineContext::Current().clock;
+}
 }  // namespace
 
 int64_t UnixClock::Now() {

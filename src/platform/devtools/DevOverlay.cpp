@@ -362,18 +362,17 @@ bool DevOverlay::Attach(SdlHost& h, Scene& s) {
     context = ctx;
     host = &h;
     scene = &s;
-    eventToken = h.RawEvents.Add([this](const SDL_Event& e) { OnEvent(&e); });
-    renderToken =
-        s.GetSystem<RenderSystem>().OnAfterCameras.Add([this](RenderBackend& b) { OnAfterCameras(b); });
+    rawEvents = h.RawEvents.Subscribe([this](const SDL_Event& e) { OnEvent(&e); });
+    afterCameras =
+        s.GetSystem<RenderSystem>().OnAfterCameras.Subscribe([this](RenderBackend& b) { OnAfterCameras(b); });
     attached = true;
     return true;
 }
 
 void DevOverlay::Detach() {
     if (!attached) return;
-    host->RawEvents.Remove(eventToken);
-    if (RenderSystem* rs = scene->FindSystem<RenderSystem>()) rs->OnAfterCameras.Remove(renderToken);
-    eventToken = renderToken = 0;
+    rawEvents.Reset();
+    afterCameras.Reset();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(static_cast<ImGuiContext*>(context));
     host->MakeCurrent();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Event.h"
+
 namespace vornak::engine {
 
 class SdlHost;
@@ -57,7 +59,7 @@ private:
     Scene* scene = nullptr;
     void* context = nullptr;  // ImGuiContext
     Gl* gl = nullptr;
-    uint64_t eventToken = 0, renderToken = 0;
+    Subscription rawEvents, afterCameras;
 };
 
 }  // namespace vornak::engine

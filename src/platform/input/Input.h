@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Math.h"
 
 namespace vornak::engine {
@@ -66,13 +67,13 @@ public:
     static constexpr int MOUSE_POINTER_ID = -1;
 
     // ---- reading (stable for the whole frame) ----
-    static int TouchCount() { return touchCount; }
+    static int TouchCount();
     // The touch at `index` in the list (fingers in the order they went down); a blank touch
     // for an index outside the list.
     static const Touch& GetTouch(int index);
     // The touch of a finger id, or null.
     static const Touch* FindTouch(int fingerId);
-    static Vector2 MousePosition() { return mousePosition; }
+    static Vector2 MousePosition();
     // 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
@@ -125,7 +126,7 @@ public:
         Vector2 position;
     };
     // Sees every event the frame applies, in order, with the frame number (null: nobody).
-    static void SetRecorder(IInputRecorder* recorder) { inputRecorder = recorder; }
+    static void SetRecorder(IInputRecorder* recorder);
     // Queues an event exactly as a recorder saw it applied (same finger id), keeping the
     // bookkeeping of held fingers and buttons as the Inject* calls do. Returns false for an
     // event that could not have been recorded (a finger or button out of range).
@@ -137,23 +138,29 @@ private:
     static void Apply(const Queued& q, IPressListener* listener);
     static int IndexOf(int fingerId);
     static void RemoveAt(int index);
-
-    static inline std::array<Touch, MAX_TOUCHES> touches{};
-    static inline int touchCount = 0;
-    static inline Vector2 mousePosition{0.0f};
-    static inline std::array<bool, MOUSE_BUTTONS> mouseHeld{};
-    static inline std::array<bool, MOUSE_BUTTONS> mouseDown{};
-    static inline std::array<bool, MOUSE_BUTTONS> mouseUp{};
-    // What the queue will lead to: fingers and buttons held once it has been applied.
-    static inline std::array<bool, MAX_TOUCHES> fingerClaimed{};
-    static inline std::array<Vector2, MAX_TOUCHES> fingerLast{};
-    static inline std::array<bool, MOUSE_BUTTONS> mouseClaimed{};
-    static inline std::array<Queued, QUEUE_CAPACITY> queue{};
-    static inline int queued = 0;
-    static inline long lastUpdateFrame = -1;
-    static inline bool warnedFull = false;
-    static inline IInputRecorder* inputRecorder = nullptr;
+    friend struct detail::InputState;
 };
+
+namespace detail {
+// The touches, buttons and queue of one engine context.
+struct InputState {
+    std::array<Touch, Input::MAX_TOUCHES> touches{};
+    int touchCount = 0;
+    Vector2 mousePosition{0.0f};
+    std::array<bool, Input::MOUSE_BUTTONS> mouseHeld{};
+    std::array<bool, Input::MOUSE_BUTTONS> mouseDown{};
+    std::array<bool, Input::MOUSE_BUTTONS> mouseUp{};
+    // What the queue will lead to: fingers and buttons held once it has been applied.
+    std::array<bool, Input::MAX_TOUCHES> fingerClaimed{};
+    std::array<Vector2, Input::MAX_TOUCHES> fingerLast{};
+    std::array<bool, Input::MOUSE_BUTTONS> mouseClaimed{};
+    std::array<Input::Queued, Input::QUEUE_CAPACITY> queue{};
+    int queued = 0;
+    long lastUpdateFrame = -1;
+    bool warnedFull = false;
+    IInputRecorder* inputRecorder = nullptr;
+};
+}  // namespace detail
 
 class IInputRecorder {
 public:

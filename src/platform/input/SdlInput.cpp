@@ -11,16 +11,15 @@ namespace vornak::engine {
 void SdlInput::Attach(Host& h) {
     Detach();
     host = &h;
-    rawToken = h.RawEvents.Add([this](const SDL_Event& e) { HandleEvent(e); });
-    focusToken = h.OnFocusChanged.Add([this](bool focused) { HandleFocus(focused); });
+    rawEvents = h.RawEvents.Subscribe([this](const SDL_Event& e) { HandleEvent(e); });
+    focusChanges = h.OnFocusChanged.Subscribe([this](bool focused) { HandleFocus(focused); });
 }
 
 void SdlInput::Detach() {
     if (!host) return;
-    host->RawEvents.Remove(rawToken);
-    host->OnFocusChanged.Remove(focusToken);
+    rawEvents.Reset();
+    focusChanges.Reset();
     host = nullptr;
-    rawToken = focusToken = 0;
     // Whatever the window was holding would otherwise stay down for good.
     for (Mapped& m : fingers)
         if (m.finger >= 0) Input::InjectTouchCancel(m.finger);

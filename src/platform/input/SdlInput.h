@@ -47,8 +47,8 @@ private:
     void ForgetFingers();
 
     Host* host = nullptr;
-    EventToken rawToken = 0;
-    EventToken focusToken = 0;
+    Subscription rawEvents;
+    Subscription focusChanges;
     struct Mapped {
         int64_t sdlFinger = 0;
         int finger = -1;

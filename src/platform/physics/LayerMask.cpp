@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 namespace vornak::engine {
@@ -18,13 +19,26 @@ struct LayerNames {
     }
 };
 
-LayerNames& Names() {
-    static LayerNames n;
-    return n;
-}
+LayerNames& Names();
 
 constexpr int FIRST_USER_LAYER = 8;
 
+}  // namespace
+
+namespace detail {
+struct LayerState : engine::LayerNames {};
+LayerState* NewLayerState() {
+    return new LayerState();
+}
+void Free(LayerState* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
+LayerNames& Names() {
+    return *EngineContext::Current().layers;
+}
 }  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
@@ -84,6 +98,10 @@ bool LayerMask::SetLayerName(int layer, std::string_view name) {
     }
     Names().names[static_cast<size_t>(layer)] = std::string(name);
     return true;
+}
+
+void LayerMask::ResetNames() {
+    Names() = LayerNames{};
 }
 
 }  // namespace vornak::engine

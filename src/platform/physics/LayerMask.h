@@ -33,6 +33,8 @@ struct LayerMask {
     static int AddLayer(std::string_view name);
     // Names a given layer; false (with a warning) for a bad number or a name used by another layer.
     static bool SetLayerName(int layer, std::string_view name);
+    // Back to the built-in layers only (a fresh engine context's).
+    static void ResetNames();
 };
 
 }  // namespace vornak::engine

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Random.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
@@ -29,10 +30,7 @@ struct SdkState {
     int pending = 0;
 };
 
-SdkState& S() {
-    static SdkState s;
-    return s;
-}
+SdkState& S();
 
 void Rec(const char* call, nlohmann::json fields = nlohmann::json::object()) {
     SdkRecorder::Record(PublisherSdk::SDK_NAME, call, std::move(fields));
@@ -101,6 +99,22 @@ void Present(AdKind kind, std::function<void(bool)> onDone) {
     }
 }
 
+}  // namespace
+
+namespace detail {
+struct SdkState : engine::SdkState {};
+SdkState* NewSdkState() {
+    return new SdkState();
+}
+void Free(SdkState* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
+SdkState& S() {
+    return *EngineContext::Current().sdk;
+}
 }  // namespace
 
 void PublisherSdk::GameStarted() {

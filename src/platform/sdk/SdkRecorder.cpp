@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -20,10 +21,7 @@ struct RecorderState {
     bool warned = false;
 };
 
-RecorderState& S() {
-    static RecorderState s;
-    return s;
-}
+RecorderState& S();
 
 std::string WantedPath() {
     RecorderState& s = S();
@@ -60,13 +58,29 @@ void WriteLine(const nlohmann::json& record) {
 
 }  // namespace
 
+namespace detail {
+struct RecorderState : engine::RecorderState {};
+RecorderState* NewRecorderState() {
+    return new RecorderState();
+}
+void Free(RecorderState* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
+RecorderState& S() {
+    return *EngineContext::Current().recorder;
+}
+}  // namespace
+
 const nlohmann::json& SdkRecorder::Record(std::string_view sdk, std::string_view call,
                                           nlohmann::json fields) {
     RecorderState& s = S();
     nlohmann::json record = nlohmann::json::object();
     record["seq"] = ++s.seq;
-    record["frame"] = Time::frameCount;
-    record["time"] = Time::time;
+    record["frame"] = Time::frameCount.Value();
+    record["time"] = Time::time.Value();
     record["sdk"] = sdk;
     record["call"] = call;
     if (fields.is_object())

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 // The save file is an SQLite database in WAL mode with one table:
@@ -73,10 +74,7 @@ struct State {
     ~State();
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+State& S();
 
 uint32_t FloatBits(float f) {
     uint32_t bits;
@@ -562,6 +560,23 @@ State::~State() {
     sqlite3_close(db);
 }
 
+}  // namespace
+
+// The store's part of an engine context.
+namespace detail {
+struct StoreState : State {};
+StoreState* NewStoreState() {
+    return new StoreState();
+}
+void Free(StoreState* s) {
+    delete s;
+}
+}  // namespace detail
+
+namespace {
+State& S() {
+    return *EngineContext::Current().store;
+}
 }  // namespace
 
 bool Store::Open(const std::string& filePath) {

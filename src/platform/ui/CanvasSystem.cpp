@@ -55,7 +55,8 @@ CanvasSystem& CanvasSystem::Of(Scene& scene) {
 
 void CanvasSystem::Hook() {
     if (hooked || !scene) return;
-    scene->GetSystem<RenderSystem>().OnAfterCameras.Add<&CanvasSystem::Draw>(this);
+    afterCameras =
+        scene->GetSystem<RenderSystem>().OnAfterCameras.Subscribe([this](RenderBackend& b) { Draw(b); });
     hooked = true;
 }
 

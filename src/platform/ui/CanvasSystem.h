@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderBackend.h"
@@ -83,6 +84,7 @@ private:
     std::vector<Buffers> buffers;
     Stats stats;
     bool hooked = false;
+    Subscription afterCameras;
 };
 
 }  // namespace vornak::engine

@@ -118,7 +118,7 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame << " scale " << c.scale);
-        Time::Reset();
+        vornak::test::FreshEngine fresh;
         Scene s;
         Time::timeScale = c.scale;
         Probe* p = s.CreateGameObject("p")->AddComponent<Probe>();

@@ -96,7 +96,7 @@ TEST_F(RoutineTest, WaitSecondsStretchesWithTheTimeScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame << " scale " << c.scale << " wait "
                                         << c.seconds << " after " << c.framesBefore << " frames");
-        Time::Reset();
+        vornak::test::FreshEngine fresh;
         Scene s;
         Runner* r = s.CreateGameObject("r")->AddComponent<Runner>();
         Time::timeScale = c.scale;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::physicstest {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(PhysicsBodiesTest, BadConfigurationWarnsAndDoesNoHarm) {
 
 // Builds a pile of boxes dropped on a floor from seeded positions and runs it.
 std::vector<float> RunPile(uint32_t seed) {
-    Time::Reset();
+    vornak::test::FreshEngine fresh;
     Scene scene;
     PhysicsWorld& world = scene.GetSystem<PhysicsWorld>();
     GameObject* floor = scene.CreateGameObject("Floor");

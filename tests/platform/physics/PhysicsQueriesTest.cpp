@@ -4,6 +4,7 @@
 #include "platform/core/AllocCounter.h"
 #include "platform/physics/PhysicsBench.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::physicstest {
 namespace {
@@ -301,7 +302,7 @@ namespace {
 // bouncing ball finds slices now and then, and rays from the tower's axis and from outside meet
 // the inner and outer walls of the top ring (which also shows the sector meshes face outwards).
 TEST(PhysicsBenchTowerTest, ProbesAndLandingRaysMeetTheRings) {
-    Time::Reset();
+    vornak::test::FreshEngine fresh;
     PhysicsBenchTower tower(4, 10);
     EXPECT_EQ(tower.Colliders(), 4 * 10 + 2);
     int probed = 0;

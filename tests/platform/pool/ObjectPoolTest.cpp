@@ -257,7 +257,7 @@ TEST_F(ObjectPoolTest, WarmPoolSpawnsAndDespawnsWithoutAllocating) {
 #endif
 
 TEST(PoolBench, ReportsSaneFigures) {
-    Time::Reset();
+    vornak::test::FreshEngine fresh;
     const PoolBenchResult r = RunPoolBench(100);
     EXPECT_EQ(r.Cycles, 100);
     EXPECT_GT(r.MedianMicroseconds, 0.0);

@@ -17,6 +17,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::engine::test {
 
@@ -41,8 +42,7 @@ inline SdlHost* GlHost() {
 }
 
 inline void ResetRenderGlobals() {
-    Time::Reset();
-    RenderSettings::Reset();
+    vornak::test::ResetEngine();
     Screen::width = 540;
     Screen::height = 960;
     Screen::dpi = 160.0f;

@@ -111,7 +111,7 @@ TEST_F(PlaceholderAdsGameTest, ThePlaceholderScreensSpeakThePlayersLanguage) {
             ads->RewardedCloseButton()->Press();
         }
         Language::ClearOverride();
-        PublisherSdk::Reset();
+        vornak::test::ResetEngine();
     }
 }
 

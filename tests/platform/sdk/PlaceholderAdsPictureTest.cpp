@@ -26,6 +26,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIFactory.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::engine {
 namespace {
@@ -35,6 +36,7 @@ bool Near(const Color& a, const Color& b, float tol = 0.03f) {
 }
 
 TEST(PlaceholderAdsPicture, EachViewDrawsCleanlyOverTheGame) {
+    vornak::test::FreshEngine fresh;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SdlHost host;
     HostConfig config;
@@ -51,11 +53,6 @@ TEST(PlaceholderAdsPicture, EachViewDrawsCleanlyOverTheGame) {
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
 
-    Time::Reset();
-    RenderSettings::Reset();
-    Input::Reset();
-    Store::DeleteAll();
-    PublisherSdk::Reset();
     host.MakeCurrent();
     Screen::width = host.DrawableWidth();
     Screen::height = host.DrawableHeight();
@@ -136,9 +133,6 @@ TEST(PlaceholderAdsPicture, EachViewDrawsCleanlyOverTheGame) {
     }
     RenderBackend::SetCurrent(nullptr);
     host.Shutdown();
-    PublisherSdk::Reset();
-    Store::DeleteAll();
-    Time::Reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
 
 namespace vornak::engine {
 namespace {
@@ -17,8 +18,7 @@ namespace fs = std::filesystem;
 TEST(StoreCommits, MoveWithEveryWriteThatReachedTheFileOnly) {
     std::string tmpl = (fs::path(::testing::TempDir()) / "vornak-commits-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    Store::Close();
-    Store::DeleteAll();
+    vornak::test::FreshEngine fresh;
 
     // In memory only: nothing to copy.
     uint64_t at = Store::Commits();
@@ -44,7 +44,6 @@ TEST(StoreCommits, MoveWithEveryWriteThatReachedTheFileOnly) {
     EXPECT_EQ(Store::Commits(), at + 6);
 
     Store::Close();
-    Store::DeleteAll();
     std::error_code ec;
     fs::remove_all(tmpl, ec);
 }

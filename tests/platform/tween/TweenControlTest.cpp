@@ -218,7 +218,7 @@ TEST_F(TweenControl, UnscaledTweensRunWhileTheWorldIsFrozen) {
     Tweens::MoveX(scaled, 100.0f, 100.0f).SetEase(Ease::Linear);
     Tweens::MoveX(unscaled, 1.0f, 1.0f).SetEase(Ease::Linear).SetUnscaledTime();
     // The fever slow-down: the time scale itself falls to 0 over 0.5 s of real time.
-    Tweens::To([] { return Time::timeScale; }, [](float s) { Time::timeScale = s; }, 0.0f, 0.5f)
+    Tweens::To([] { return Time::timeScale.Value(); }, [](float s) { Time::timeScale = s; }, 0.0f, 0.5f)
         .SetEase(Ease::Linear)
         .SetUnscaledTime();
     Step(4);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GenerationFixture.h"
+#include "support/SceneHarness.h"
 #include "tower/generation/MathUtil.h"
 
 using namespace vornak;
@@ -37,7 +38,7 @@ TEST(GenerationObject, MarkerNamesIgnoreBlanksAndCapitals) {
 }
 
 TEST(GenerationObject, DescribesMarkersAndMakesTheMissingOnesAtThePivot) {
-    Time::Reset();
+    vornak::test::FreshEngine fresh;
     Scene scene;
     GameObject* box = scene.CreateGameObject("Box");
     box->GetTransform()->SetPosition({0, 0, 10});
@@ -74,7 +75,7 @@ TEST(GenerationObject, DescribesMarkersAndMakesTheMissingOnesAtThePivot) {
 }
 
 TEST(GenerationObject, TemplateStandInStaysOutOfPlay) {
-    Time::Reset();
+    vornak::test::FreshEngine fresh;
     Scene scene;
     GenerationObject d = GenerationObject::FromTemplate(Box("Ring", 4), 2.0f);
     ASSERT_TRUE(d.IsValid());
