@@ -23,6 +23,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tweens.h"
+#include "presentation/AudioManager.h"
 #include "presentation/HapticManager.h"
 #include "tower/SegmentsManager.h"
 

@@ -19,7 +19,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/tween/TweenHandle.h"
-#include "presentation/AudioManager.h"
+#include "presentation/AudioPack.h"
 
 namespace vornak::engine {
 class BoxCollider;

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tweens.h"
+#include "presentation/AudioManager.h"
 #include "presentation/HapticManager.h"
 
 namespace vornak {

@@ -23,6 +23,7 @@
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/store/Store.h"
+#include "presentation/AudioManager.h"
 #include "presentation/CameraTargetBehaviour.h"
 #include "presentation/HapticManager.h"
 #include "shop/WinningSpreePanel.h"

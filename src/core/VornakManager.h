@@ -16,7 +16,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
-#include "presentation/AudioManager.h"
+#include "presentation/AudioPack.h"
 #include "skins/Skin.h"
 
 namespace vornak::engine {

@@ -12,9 +12,9 @@ namespace vornak::app {
 namespace {
 
 using namespace vornak::engine;
-using engine::test::ExpectNear;
+using engine::enginetest::ExpectNear;
 
-class ScreenTapsTest : public engine::test::UIHarness {
+class ScreenTapsTest : public engine::enginetest::UIHarness {
 protected:
     // Taps and lets the tap finish: down in the next frame, up in the one after.
     void StepTap() {

@@ -6,7 +6,7 @@
 #include "presentation/ButtonVibrateBehaviour.h"
 #include "presentation/HapticManager.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class ButtonVibrateTest : public UIHarness {
@@ -54,4 +54,4 @@ TEST_F(ButtonVibrateTest, RemovedBehaviourStopsListening) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

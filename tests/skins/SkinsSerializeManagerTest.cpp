@@ -19,7 +19,7 @@ namespace {
 
 using namespace vornak::engine;
 
-class CreatorPanel : public Panel {};
+class StandInCreatorPanel : public Panel {};
 
 SkinPtr ColourSkin(const char* name, float r) {
     auto s = std::make_shared<Skin>(name);
@@ -50,7 +50,7 @@ protected:
         Scene::BuildScope build(*scene);
         skins = SkinsManager::Instance();
         skins->MutableSkins() = scenes;
-        CreatorPanel* panel = Make("Creator Panel")->AddComponent<CreatorPanel>();
+        StandInCreatorPanel* panel = Make("Creator Panel")->AddComponent<StandInCreatorPanel>();
         panel->OpenAtStart = creatorOpensAtStart;
         GameObject* go = Make("Skins Serialize Manager");
         serializer = go->AddComponent<SkinsSerializeManager>();

@@ -25,7 +25,7 @@ namespace {
 
 using namespace vornak::engine;
 
-class LevelProgressTest : public engine::test::UIHarness {
+class LevelProgressTest : public engine::enginetest::UIHarness {
 protected:
     void SetUp() override { UIHarness::SetUp(); }
     void TearDown() override { UIHarness::TearDown(); }

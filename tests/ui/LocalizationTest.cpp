@@ -228,7 +228,7 @@ TEST(LocalizationLanguageTest, OverrideByNameWinsOverTheDeviceAndRejectsUnknownN
 // ---------------------------------------------------------------------------------------------
 // The manager on tables written by the test
 
-class LocalizationManagerTest : public engine::test::UIHarness {
+class LocalizationManagerTest : public engine::enginetest::UIHarness {
 protected:
     void SetUp() override {
         UIHarness::SetUp();

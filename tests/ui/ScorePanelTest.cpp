@@ -37,7 +37,7 @@ Prefab PopUpTemplate(const std::string& name, float upDistance) {
             }};
 }
 
-class ScorePanelTest : public engine::test::UIHarness {
+class ScorePanelTest : public engine::enginetest::UIHarness {
 protected:
     void SetUp() override { UIHarness::SetUp(); }
     void TearDown() override { UIHarness::TearDown(); }

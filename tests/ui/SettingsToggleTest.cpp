@@ -26,7 +26,7 @@ namespace {
 
 using namespace vornak::engine;
 
-class SettingsToggleTest : public engine::test::UIHarness {
+class SettingsToggleTest : public engine::enginetest::UIHarness {
 protected:
     void SetUp() override { UIHarness::SetUp(); }
     void TearDown() override { UIHarness::TearDown(); }

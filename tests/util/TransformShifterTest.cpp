@@ -17,7 +17,7 @@ using engine::Space;
 using engine::Vector3;
 namespace Quat = engine::Quat;
 
-constexpr uint64_t SEED = 77;
+constexpr uint64_t SHIFTER_SEED = 77;
 
 Vector3 Draw3(Rng& r, const RangeVector3& range) {
     float x = r.Range(range.Min.x, range.Max.x);
@@ -34,7 +34,7 @@ class TransformShifterTest : public test::SceneHarness {
 protected:
     void SetUp() override {
         SceneHarness::SetUp();
-        Random::InitState(SEED);
+        Random::InitState(SHIFTER_SEED);
     }
 };
 
@@ -47,7 +47,7 @@ TEST_F(TransformShifterTest, ShiftsOnceAtTheFirstFrameAndRemovesItself) {
     EXPECT_EQ(go->GetTransform()->LocalPosition(), Vector3(0, 5, 0));  // nothing before the frame
 
     StepFrames(1);
-    Rng ref(SEED);
+    Rng ref(SHIFTER_SEED);
     // The shifter is gone after its frame: only copies of its settings may be read here.
     Vector3 expected = Vector3(0, 5, 0) + Draw3(ref, range);
     Vector3 p = go->GetTransform()->LocalPosition();
@@ -78,11 +78,11 @@ TEST_F(TransformShifterTest, SwitchesOffLeaveTheShifterForManualShifts) {
     ASSERT_EQ(keep->GetGameObject()->GetComponent<TransformScaleShifter>(), keep);
 
     // Every further call adds a new offset to the current value.
-    Random::InitState(SEED);
+    Random::InitState(SHIFTER_SEED);
     noStart->Shift();
     noStart->Shift();
     keep->Shift();
-    Rng ref(SEED);
+    Rng ref(SHIFTER_SEED);
     Vector3 first = Draw3(ref, noStart->range);
     Vector3 second = Draw3(ref, noStart->range);
     EXPECT_EQ(go->GetTransform()->LocalPosition(), first + second);
@@ -117,7 +117,7 @@ TEST_F(TransformShifterTest, RotationAboutOwnOrWorldAxes) {
     const Quaternion start = Quat::Euler(30, 45, 0);
     for (Space space : {Space::Self, Space::World}) {
         SCOPED_TRACE(space == Space::Self ? "self" : "world");
-        Random::InitState(SEED);
+        Random::InitState(SHIFTER_SEED);
         auto* go = Make();
         go->GetTransform()->SetRotation(start);
         auto* shifter = go->AddComponent<TransformRotationShifter>();
@@ -125,7 +125,7 @@ TEST_F(TransformShifterTest, RotationAboutOwnOrWorldAxes) {
         const RangeVector3 range({-30, -180, -10}, {30, 180, 10});
         shifter->range = range;
         StepFrames(1);
-        Rng ref(SEED);
+        Rng ref(SHIFTER_SEED);
         Quaternion delta = Quat::Euler(Draw3(ref, range));
         ExpectSameRotation(go->GetTransform()->Rotation(),
                            space == Space::Self ? start * delta : delta * start);
@@ -136,14 +136,14 @@ TEST_F(TransformShifterTest, ScaleUniformlyAlongTheRangeOrPerAxis) {
     const RangeVector3 range({-0.1f, -0.1f, -0.1f}, {0.2f, 0.2f, 0.2f});
     for (bool uniform : {true, false}) {
         SCOPED_TRACE(uniform);
-        Random::InitState(SEED);
+        Random::InitState(SHIFTER_SEED);
         auto* go = Make();
         go->GetTransform()->SetLocalScale({1, 2, 3});
         auto* shifter = go->AddComponent<TransformScaleShifter>();
         shifter->uniformScaling = uniform;
         shifter->range = range;
         StepFrames(1);
-        Rng ref(SEED);
+        Rng ref(SHIFTER_SEED);
         Vector3 offset = uniform ? range.Min + (range.Max - range.Min) * ref.Value() : Draw3(ref, range);
         Vector3 s = go->GetTransform()->LocalScale();
         EXPECT_EQ(s, Vector3(1, 2, 3) + offset);
@@ -163,7 +163,7 @@ TEST_F(TransformShifterTest, CombinedShifterDrawsPositionThenRotationThenScale) 
     prs->localScaleRange = scale;
     StepFrames(1);
 
-    Rng ref(SEED);
+    Rng ref(SHIFTER_SEED);
     Vector3 offset = Draw3(ref, pos);
     Vector3 euler = Draw3(ref, rot);
     float u = ref.Value();

@@ -12,7 +12,7 @@ namespace {
 
 using namespace engine;
 
-class CarouselTest : public engine::test::UIHarness {
+class CarouselTest : public engine::enginetest::UIHarness {
 protected:
     OrvelCarousel* Make(int items) {
         Image* area = MakeImage("Carousel", Root(), {0.5f, 0.5f}, {1080, 800});

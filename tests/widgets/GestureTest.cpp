@@ -30,7 +30,7 @@ public:
     void OnGestureEnd() override { ++ends; }
 };
 
-class GestureTest : public engine::test::UIHarness {
+class GestureTest : public engine::enginetest::UIHarness {
 protected:
     void SetUp() override {
         UIHarness::SetUp();
@@ -162,7 +162,7 @@ TEST_F(GestureTest, PropagatorHoldsThePressAndForgetsItAtEveryAttemptEnd) {
     StepFrames(2);
 }
 
-class TabTest : public engine::test::UIHarness {};
+class TabTest : public engine::enginetest::UIHarness {};
 
 TEST_F(TabTest, TabFollowsItsPanelUntilDestroyedAndClosesItselfWhenAsked) {
     auto* target = MakeRect("Page", Root())->GetGameObject()->AddComponent<Panel>();

@@ -59,14 +59,23 @@ int Rng::Range(int min, int max) {
 
 Vector2 Rng::InsideUnitCircle() {
     for (;;) {
-        Vector2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        // One draw at a time: the order of a call's arguments is the compiler's choice, and a seed
+        // must give the same points in every build. This is the order the native build has
+        // always drawn in (last coordinate first), so recorded runs stay valid.
+        const float y = Range(-1.0f, 1.0f);
+        const float x = Range(-1.0f, 1.0f);
+        const Vector2 p(x, y);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
 Vector3 Rng::InsideUnitSphere() {
     for (;;) {
-        Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        // Drawn last coordinate first, as InsideUnitCircle.
+        const float z = Range(-1.0f, 1.0f);
+        const float y = Range(-1.0f, 1.0f);
+        const float x = Range(-1.0f, 1.0f);
+        const Vector3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
@@ -87,7 +96,11 @@ Quaternion Rng::Rotation() {
 }
 
 Color Rng::ColorHSV() {
-    return Color::HSVToRGB(Value(), Value(), Value());
+    // Drawn value first, as InsideUnitCircle.
+    const float v = Value();
+    const float s = Value();
+    const float h = Value();
+    return Color::HSVToRGB(h, s, v);
 }
 
 Rng& Random::Shared() {

@@ -115,7 +115,11 @@ void ParticleSystem::EmitOne(const Matrix4& frame) {
             break;
         }
         case ParticleShape::Box: {
-            Vector3 u(rng.Range(-0.5f, 0.5f), rng.Range(-0.5f, 0.5f), rng.Range(-0.5f, 0.5f));
+            // One draw at a time, last coordinate first (see Rng::InsideUnitSphere).
+            const float uz = rng.Range(-0.5f, 0.5f);
+            const float uy = rng.Range(-0.5f, 0.5f);
+            const float ux = rng.Range(-0.5f, 0.5f);
+            Vector3 u(ux, uy, uz);
             if (EmitFromShell) {
                 const int axis = rng.Range(0, 3);
                 u[axis] = rng.Value() < 0.5f ? -0.5f : 0.5f;

@@ -1,6 +1,7 @@
 // Scalar helpers, rotations built from directions, and angle measures.
 
 #include "platform/core/Math.h"
+#include "platform/core/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ using namespace vornak::engine;
 
 namespace {
 
-testing::AssertionResult Near(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    if (glm::length(a - b) <= eps) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
-}
+using vornak::engine::enginetest::Near;
 
 TEST(Mathf, ScalarHelpers) {
     struct Two {

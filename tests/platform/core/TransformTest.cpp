@@ -3,17 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/VectorNear.h"
 #include "support/SceneHarness.h"
 
 using namespace vornak::engine;
 
 namespace {
 
-testing::AssertionResult Near(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    if (glm::length(a - b) <= eps) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
-}
+using vornak::engine::enginetest::Near;
 testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float degrees = 0.01f) {
     // Compare what the rotations do rather than their components (q and -q are the same turn).
     for (const Vector3& v : {Vec::Right(), Vec::Up(), Vec::Forward()})

@@ -13,7 +13,7 @@
 #include "support/ImGuiFrame.h"
 #include "support/SceneHarness.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class DevControlsTest : public vornak::test::SceneHarness {};
@@ -97,4 +97,4 @@ TEST_F(DevControlsTest, TypedLineReachesTheInputAndEnterSubmitsIt) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -14,7 +14,7 @@
 #include "platform/render/Shader.h"
 #include "support/ImGuiFrame.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 using vornak::test::ImGuiFrame;
@@ -150,4 +150,4 @@ TEST_F(DevOverlayGl, F1ShowsThePanelsOverTheFrameAndTheSceneDrawsAsBeforeAfterwa
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -15,7 +15,7 @@
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Renderer.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 LoopOptions Options(double fixedDt, long maxFrames = -1, std::function<void(long)> after = nullptr) {
@@ -179,4 +179,4 @@ TEST(SdlHostOffscreen, OpensAnEs3WindowWithoutADisplay) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -15,7 +15,7 @@
 #include "platform/input/SdlInput.h"
 #include "support/SceneHarness.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 // Writes down what reaches it, as "down 0 @x,y" / "up 0 @x,y" (canceled ups say "cancel").
@@ -170,7 +170,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID dev
     e.tfinger.y = y;
     return e;
 }
-SDL_Event Button(Uint32 type, int x, int y, Uint32 which = 0) {
+SDL_Event MouseButtonEvent(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
     e.button.button = SDL_BUTTON_LEFT;
@@ -221,15 +221,15 @@ TEST_F(WindowInput, FingersMouseAndSpaceBarBecomePressesWithYUp) {
     host.Inject(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f));
     host.Inject(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f));  // reported again
     // SDL's copy of the same finger as a mouse press, and a mouse press posing as a finger.
-    host.Inject(Button(SDL_MOUSEBUTTONDOWN, 250, 250, SDL_TOUCH_MOUSEID));
+    host.Inject(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 250, 250, SDL_TOUCH_MOUSEID));
     host.Inject(Finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f, SDL_MOUSE_TOUCHID));
     host.Inject(Finger(SDL_FINGERMOTION, 77, 0.6f, 0.25f));
     Pump();
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(300, 750));
     host.Inject(Finger(SDL_FINGERUP, 77, 0.6f, 0.3f));
-    host.Inject(Button(SDL_MOUSEBUTTONDOWN, 100, 900));
-    host.Inject(Button(SDL_MOUSEBUTTONUP, 100, 900));
+    host.Inject(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 100, 900));
+    host.Inject(MouseButtonEvent(SDL_MOUSEBUTTONUP, 100, 900));
     host.Inject(Key(SDL_KEYDOWN, SDLK_SPACE));
     host.Inject(Key(SDL_KEYDOWN, SDLK_SPACE, 1));  // key repeat of the held bar
     Pump();
@@ -243,7 +243,7 @@ TEST_F(WindowInput, FingersMouseAndSpaceBarBecomePressesWithYUp) {
 TEST_F(WindowInput, LosingFocusEndsEveryHoldAndLateReleasesFindNothing) {
     host.Inject(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
     host.Inject(Key(SDL_KEYDOWN, SDLK_SPACE));
-    host.Inject(Button(SDL_MOUSEBUTTONDOWN, 10, 10));
+    host.Inject(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 10, 10));
     Pump();
     EXPECT_TRUE(Input::AnyPressed());
     ASSERT_EQ(log.size(), 3u);
@@ -257,7 +257,7 @@ TEST_F(WindowInput, LosingFocusEndsEveryHoldAndLateReleasesFindNothing) {
     // The releases the window missed arrive once it is back: nothing is lifted twice.
     host.Inject(Finger(SDL_FINGERUP, 9, 0.5f, 0.5f));
     host.Inject(Key(SDL_KEYUP, SDLK_SPACE));
-    host.Inject(Button(SDL_MOUSEBUTTONUP, 10, 10));
+    host.Inject(MouseButtonEvent(SDL_MOUSEBUTTONUP, 10, 10));
     Pump();
     EXPECT_EQ(log.size(), 6u);
     // And a new press works as before.
@@ -267,4 +267,4 @@ TEST_F(WindowInput, LosingFocusEndsEveryHoldAndLateReleasesFindNothing) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

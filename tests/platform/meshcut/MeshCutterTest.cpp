@@ -113,7 +113,7 @@ std::vector<RingShape> GameRingShapes() {
     return all;
 }
 
-struct Plane {
+struct CutPlane {
     const char* what;
     Vector3 point;
     Vector3 normal;
@@ -121,7 +121,7 @@ struct Plane {
 
 // The cut of one plane through one mesh: both halves closed, on their own side, the cap in the
 // plane and facing out of its half, and no volume lost or made.
-void ExpectCleanCut(const Mesh& mesh, const Plane& plane, const std::string& label) {
+void ExpectCleanCut(const Mesh& mesh, const CutPlane& plane, const std::string& label) {
     SCOPED_TRACE(label + " / " + plane.what);
     MeshCutter cutter;
     MeshCutResult result;
@@ -168,7 +168,7 @@ void ExpectCleanCut(const Mesh& mesh, const Plane& plane, const std::string& lab
 }
 
 TEST(MeshCutterTest, GameRingSlicesCutIntoTwoClosedHalves) {
-    const std::vector<Plane> planes = {
+    const std::vector<CutPlane> planes = {
         // Across the slice where the ball breaks it (the cutter's right axis), through the middle:
         // with an even number of arc steps that runs exactly through a row of vertices.
         {"radial, through the middle", {0.0f, 0.0f, 2.0f}, {1.0f, 0.0f, 0.0f}},
@@ -180,7 +180,7 @@ TEST(MeshCutterTest, GameRingSlicesCutIntoTwoClosedHalves) {
     };
     for (const RingShape& shape : GameRingShapes()) {
         const auto mesh = SliceMesh(shape);
-        for (const Plane& plane : planes) ExpectCleanCut(*mesh, plane, shape.Name);
+        for (const CutPlane& plane : planes) ExpectCleanCut(*mesh, plane, shape.Name);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -388,4 +388,4 @@ TEST_F(PanelInterface, PointerDownAndUpReachTheNearestPanel) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -4,7 +4,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class RenderCamera : public ::testing::Test {
@@ -78,4 +78,4 @@ TEST_F(RenderCamera, FrustumHoldsWhatIsAheadWithinRange) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

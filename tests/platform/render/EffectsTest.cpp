@@ -8,7 +8,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class RenderEffects : public ::testing::Test {
@@ -184,4 +184,4 @@ TEST_F(RenderEffects, RunningEffectsAndRenderingAllocateNothing) {
 #endif
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -11,18 +11,8 @@
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Renderer.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
-
-MeshRenderer* AddBox(Scene& scene, const Vector3& pos, std::shared_ptr<Material> mat,
-                     const Vector3& size = {1, 1, 1}) {
-    GameObject* go = scene.CreateGameObject("Box");
-    go->GetTransform()->SetPosition(pos);
-    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box(size));
-    MeshRenderer* r = go->AddComponent<MeshRenderer>();
-    r->SetSharedMaterial(std::move(mat));
-    return r;
-}
 
 std::shared_ptr<Material> Glass(const Color& c) {
     auto m = Material::Create(Shader::LIT, "Glass");
@@ -160,4 +150,4 @@ TEST_F(GlGlass, OffscreenFramesDoNotPileUpInTheDriver) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -18,18 +18,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
-
-MeshRenderer* AddBox(Scene& scene, const Vector3& pos, std::shared_ptr<Material> mat,
-                     const Vector3& size = {1, 1, 1}) {
-    GameObject* go = scene.CreateGameObject("Box");
-    go->GetTransform()->SetPosition(pos);
-    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box(size));
-    MeshRenderer* r = go->AddComponent<MeshRenderer>();
-    r->SetSharedMaterial(std::move(mat));
-    return r;
-}
 
 std::shared_ptr<Material> Unlit(const Color& c, bool transparent = false) {
     auto m = Material::Create(transparent ? Shader::UNLIT_TRANSPARENT : Shader::UNLIT);
@@ -287,4 +277,4 @@ TEST_F(GlRender, ScreenshotWritesAPngOfTheFrame) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

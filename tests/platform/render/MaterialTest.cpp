@@ -11,7 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 TEST(RenderMaterial, PropertiesComeFromTheShaderFile) {
@@ -153,4 +153,4 @@ TEST(RenderMaterial, PropertyBlocksAreCopiedInAndOut) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -5,7 +5,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderTestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 // Every triangle's front (clockwise seen from the front: cross(b-a, c-a) in our convention)
@@ -96,4 +96,4 @@ TEST(RenderMesh, EditsRecomputeAndCopiesAreIndependent) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -7,7 +7,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class RenderSystemOrder : public ::testing::Test {
@@ -178,4 +178,4 @@ TEST_F(RenderSystemOrder, TowerOfFourHundredSlicesStaysUnderFiftyDraws) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -16,13 +16,25 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "support/SceneHarness.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 
 inline constexpr int GL_WIDTH = 90;
 inline constexpr int GL_HEIGHT = 160;
+
+// A box mesh at pos drawn with mat.
+inline MeshRenderer* AddBox(Scene& scene, const Vector3& pos, std::shared_ptr<Material> mat,
+                            const Vector3& size = {1, 1, 1}) {
+    GameObject* go = scene.CreateGameObject("Box");
+    go->GetTransform()->SetPosition(pos);
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box(size));
+    MeshRenderer* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::move(mat));
+    return r;
+}
 
 // Started once; null when this machine cannot make a GL ES 3.0 context at all.
 inline SdlHost* GlHost() {
@@ -128,4 +140,4 @@ inline Camera* MakeCamera(Scene& scene, const Color& background = Color::Black()
     return cam;
 }
 
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

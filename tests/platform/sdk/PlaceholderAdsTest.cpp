@@ -27,7 +27,7 @@
 namespace vornak::engine {
 namespace {
 
-class PlaceholderAdsTest : public test::UIHarness {
+class PlaceholderAdsTest : public enginetest::UIHarness {
 protected:
     void SetUp() override {
         UIHarness::SetUp();

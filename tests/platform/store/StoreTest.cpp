@@ -578,10 +578,6 @@ TEST_F(StoreTest, KillDuringWritesLosesNothingThatWasConfirmed) {
     EXPECT_EQ(Store::GetInt("after crash"), 1);
 }
 
-}  // namespace
-
-namespace {
-
 // Two writes in a child, killed after `writes` of them; what the file holds afterwards.
 void KillInsideTransaction(const std::string& file, int writes, bool commitFirst) {
     const pid_t child = fork();
@@ -607,8 +603,6 @@ void KillInsideTransaction(const std::string& file, int writes, bool commitFirst
     ASSERT_TRUE(WIFSIGNALED(status));
 }
 
-}  // namespace
-
 TEST_F(StoreTest, TransactionReachesTheFileWholeOrNotAtAll) {
     for (int writes : {1, 2}) {
         KillInsideTransaction(file, writes, false);
@@ -624,3 +618,5 @@ TEST_F(StoreTest, TransactionReachesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(Store::GetInt("Balance", -1), 0);
     EXPECT_EQ(Store::TransactionDepth(), 0);
 }
+
+}  // namespace

@@ -11,7 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 // Takes the interface's draws as a real device would (it is not the null backend).
@@ -242,4 +242,4 @@ TEST_F(UIPixels, TextDrawsInItsColourWithAnOutlineWhenAsked) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -9,7 +9,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 std::vector<std::string>* journal = nullptr;
@@ -358,4 +358,4 @@ TEST_F(UIEvents, SliderValueFollowsThePointerAlongItsLength) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

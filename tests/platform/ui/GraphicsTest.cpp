@@ -7,7 +7,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 struct MeshFacts {
@@ -309,4 +309,4 @@ TEST_F(UIText, OutlineLivesOnItsOwnCopyOfTheFontMaterial) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

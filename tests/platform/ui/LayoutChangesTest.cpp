@@ -8,7 +8,7 @@
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class LayoutChangesTest : public UIHarness {
@@ -94,4 +94,4 @@ TEST_F(LayoutChangesTest, ChangesOfStructureEndWhereAWholePassPutsEverything) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -6,7 +6,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 using UILayout = UIHarness;
@@ -304,4 +304,4 @@ TEST_F(UILayoutGroups, TextChildrenAskForTheirMeasuredSize) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -7,7 +7,7 @@
 #include "platform/ui/SelectableStates.h"
 #include "platform/ui/UITestSupport.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 namespace {
 
 class SelectableStatesTest : public UIHarness {
@@ -94,4 +94,4 @@ TEST_F(SelectableStatesTest, AControlShownAgainTakesTheStateOfItsGroupsAtOnce) {
 }
 
 }  // namespace
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest

@@ -14,7 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "support/SceneHarness.h"
 
-namespace vornak::engine::test {
+namespace vornak::engine::enginetest {
 
 class UIHarness : public vornak::test::SceneHarness {
 protected:
@@ -55,4 +55,4 @@ inline void ExpectNear(const Vector2& a, const Vector2& b, float tol = 1e-3f) {
     EXPECT_NEAR(a.y, b.y, tol);
 }
 
-}  // namespace vornak::engine::test
+}  // namespace vornak::engine::enginetest
