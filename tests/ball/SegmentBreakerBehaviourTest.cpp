@@ -479,7 +479,7 @@ protected:
 
 TEST_F(SegmentBreakerMarksTest, DecalsWaitMoreThanTheCooldownAndAreSmallerOnSegments) {
     BuildWithDecals();
-    EXPECT_EQ(ObjectPool::Current()->TotalCount(breaker->Decal), SegmentBreakerBehaviour::PRELOADED_DECALS);
+    EXPECT_EQ(ObjectPool::Current()->TotalCount(breaker->Decal), breaker->DecalsAtOnce());
     Part part = MakePart("Jump Platform");
     Frame();
     ASSERT_EQ(SpawnedDecals(), 1);
