@@ -39,6 +39,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasSystem.h"
@@ -131,10 +132,14 @@ void BenchLevels(int levels) {
     std::filesystem::create_directories(storeDir, ec);
     const bool onFile = Store::Open((storeDir / "vornak.db").string());
     EngineContext::Reset(StoreReset::Erase);
+    // The stand-in SDK's log goes beside it, not into the folder the bench was started in.
+    SdkRecorder::SetFilePath((storeDir / SdkRecorder::FILE_NAME).string());
     // Closed after the scene is gone (its last writes land in the file too).
     struct StoreFile {
         std::filesystem::path dir;
         ~StoreFile() {
+            SdkRecorder::CloseFile();
+            SdkRecorder::SetFilePath("");
             Store::Close();
             std::error_code e;
             std::filesystem::remove_all(dir, e);
