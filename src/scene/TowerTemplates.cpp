@@ -253,6 +253,8 @@ const engine::Prefab& PlatformTemplate() {
                                     "Diamond", 0.0f, true);
             GameObject* pu =
                 Pickup(scene, group->GetTransform(), "Powerup Pivot", "Powerup", "Powerup", 0.0f, false);
+            // Room for the ring placed under it when the platform comes out of the pool.
+            seg->GetTransform()->ReserveChildren(seg->GetTransform()->ChildCount() + 1);
             auto* segment = seg->AddComponent<SegmentBehaviour>();
             segment->Diamond = d1->GetTransform();
             segment->DiamondSecond = d2->GetTransform();
