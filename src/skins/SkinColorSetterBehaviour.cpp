@@ -36,15 +36,6 @@ float Quantise(float v) {
 
 const int OUTLINE_COLOR = engine::Shader::PropertyToID("_OutlineColor");
 
-// Keys are an id, a shader's name and one or two role names. The buffers get room for the longest
-// at their first use (when the setter first paints, at load), so a longer role taken in play (the
-// ball's fever colour) does not grow them.
-constexpr size_t KEY_ROOM = 96;
-std::string& WithRoom(std::string& buffer) {
-    if (buffer.capacity() < KEY_ROOM) buffer.reserve(KEY_ROOM);
-    return buffer;
-}
-
 }  // namespace
 
 void SkinColorSetterBehaviour::Awake() {
@@ -132,7 +123,7 @@ std::shared_ptr<Material> SkinColorSetterBehaviour::GetMaterial(
     if (baseMaterialName.empty()) baseMaterialName = materialBase->Name;
     if (!IsActive) baseMaterialId = InstanceIdText(GetGameObject()->Id());
     // One buffer for the keys, so repainting at every step of a blend builds no new strings.
-    WithRoom(keyBuffer).assign(baseMaterialId);
+    keyBuffer.assign(baseMaterialId);
     keyBuffer.append(materialKey);
 
     MaterialCache* cache = SharedMaterialsDictionary();
@@ -152,7 +143,7 @@ void SkinColorSetterBehaviour::SwapMeshMaterial() {
     if (!mesh) return;
     std::shared_ptr<Material> base = mesh->SharedMaterial();
     if (!base) return;
-    WithRoom(partBuffer).assign(base->GetShader() ? base->GetShader()->Name() : std::string_view());
+    partBuffer.assign(base->GetShader() ? base->GetShader()->Name() : std::string_view());
     partBuffer.append(SkinColorTypeName(MeshCT));
     if (auto m = GetMaterial(partBuffer, base); m && m != base) mesh->SetSharedMaterial(std::move(m));
 }
@@ -162,7 +153,7 @@ bool SkinColorSetterBehaviour::SwapTextMaterial(bool withShaderName) {
     if (!text) return false;
     std::shared_ptr<Material> base = text->GetFontMaterial();
     if (!base) return true;
-    WithRoom(partBuffer).clear();
+    partBuffer.clear();
     if (withShaderName && base->GetShader()) partBuffer.assign(base->GetShader()->Name());
     partBuffer.append(SkinColorTypeName(GraphicCT));
     partBuffer.append(SkinColorTypeName(TextOutlineCT));
@@ -184,7 +175,7 @@ void SkinColorSetterBehaviour::SwapParticleMaterial() {
     if (!renderer) return;
     std::shared_ptr<Material> base = renderer->SharedMaterial();
     if (!base) return;
-    WithRoom(partBuffer).assign(base->GetShader() ? base->GetShader()->Name() : std::string_view());
+    partBuffer.assign(base->GetShader() ? base->GetShader()->Name() : std::string_view());
     partBuffer.append(SkinColorTypeName(PSMeshColorCT));
     if (auto m = GetMaterial(partBuffer, base); m && m != base) renderer->SetSharedMaterial(std::move(m));
 }
