@@ -39,6 +39,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasSystem.h"
@@ -123,8 +124,27 @@ struct FrameKindCount {
 
 // Levels played by the bot at skill 1, timing every frame and counting its allocations by kind.
 void BenchLevels(int levels) {
-    Store::Close();
+    // On a store file of its own, as a player's game runs: every rise of the best score is
+    // written to the file at once, and those writes belong to the steady frame's count.
+    const std::filesystem::path storeDir = std::filesystem::temp_directory_path() / "vornak-bench-levels";
+    std::error_code ec;
+    std::filesystem::remove_all(storeDir, ec);
+    std::filesystem::create_directories(storeDir, ec);
+    const bool onFile = Store::Open((storeDir / "vornak.db").string());
     EngineContext::Reset(StoreReset::Erase);
+    // The stand-in SDK's log goes beside it, not into the folder the bench was started in.
+    SdkRecorder::SetFilePath((storeDir / SdkRecorder::FILE_NAME).string());
+    // Closed after the scene is gone (its last writes land in the file too).
+    struct StoreFile {
+        std::filesystem::path dir;
+        ~StoreFile() {
+            SdkRecorder::CloseFile();
+            SdkRecorder::SetFilePath("");
+            Store::Close();
+            std::error_code e;
+            std::filesystem::remove_all(dir, e);
+        }
+    } storeFile{storeDir};
     Screen::width = 540;
     Screen::height = 960;
     // As the sim runs it: nothing is prepared for drawing.
@@ -173,9 +193,9 @@ void BenchLevels(int levels) {
         std::printf("allocations: not counted in sanitizer builds\n");
     } else {
         std::printf(
-            "allocations on the game's thread after %ld warm-up frames (goal: 0 per steady frame and per "
-            "level start):\n",
-            WARM);
+            "allocations on the game's thread after %ld warm-up frames, store %s (goal: 0 per steady frame "
+            "and per level start):\n",
+            WARM, onFile ? "on a file" : "in memory (no file could be made)");
         steady.Print("steady");
         levelStart.Print("level start");
         levelEnd.Print("level end");

@@ -1,6 +1,7 @@
 #include "ball/SegmentBreakerBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "ball/JumpingBehaviour.h"
@@ -25,6 +26,7 @@
 #include "skins/SkinsManager.h"
 #include "tower/DecalBehaviour.h"
 #include "tower/PartCutterBehaviour.h"
+#include "tower/SimpleDecal.h"
 #include "tower/TowerPartBehaviour.h"
 #include "ui/PerfectPanel.h"
 #include "ui/UIPanel.h"
@@ -129,7 +131,14 @@ void SegmentBreakerBehaviour::Start() {
     if (engine::ParticleSystem* p = LittleSplash.Get())
         LittleSplashRenderer = p->GetComponent<engine::Renderer>();
     if (Decal)
-        if (engine::ObjectPool* pool = engine::ObjectPool::Current()) pool->Preload(Decal, PRELOADED_DECALS);
+        if (engine::ObjectPool* pool = engine::ObjectPool::Current()) pool->Preload(Decal, DecalsAtOnce());
+}
+
+int SegmentBreakerBehaviour::DecalsAtOnce() const {
+    // One more for the mark made in the frame the oldest one goes back.
+    constexpr float LIFETIME = SimpleDecal::SHOWN_TIME + SimpleDecal::FADE_TIME;
+    const float cooldown = std::max(DecalCooldown, LIFETIME / MAX_PRELOADED_DECALS);
+    return std::min(MAX_PRELOADED_DECALS, static_cast<int>(std::ceil(LIFETIME / cooldown)) + 1);
 }
 
 void SegmentBreakerBehaviour::OnEnable() {

@@ -36,7 +36,10 @@ public:
     static constexpr const char* OBSTACLE_TAG = "Obstacle";
     static constexpr const char* FINISH_TAG = "finish";
     static constexpr int OVERLAP_CAPACITY = 10;
-    static constexpr int PRELOADED_DECALS = 10;
+    static constexpr int MAX_PRELOADED_DECALS = 200;
+    // The marks that can lie at once (one at most per cooldown, each for its shown and fade
+    // time): the pool holds that many from the start, so no mark is built in play.
+    int DecalsAtOnce() const;
 
     // Scene references and tuning.
     engine::Ref<PartCutterBehaviour> Cutter;

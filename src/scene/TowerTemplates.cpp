@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "ball/SegmentBreakerBehaviour.h"
 #include "core/DifficultyManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@
 #include "tower/PlatformBehaviour.h"
 #include "tower/RotateBySpeedBehaviour.h"
 #include "tower/SegmentBehaviour.h"
+#include "tower/SimpleDecal.h"
 #include "tower/StartBehaviour.h"
 #include "tower/TowerPartBehaviour.h"
 #include "tower/generation/GenerationManager.h"
@@ -156,6 +158,7 @@ GameObject* BuildRing(Scene& scene, Transform* parent, const RingShape& shape, c
         GameObject* slice = scene.CreateGameObject("Slice " + std::to_string(i), root->GetTransform());
         slice->Tag = JUMP_PLATFORM;
         slice->Layer = layer;
+        slice->GetTransform()->ReserveChildren(SimpleDecal::MARKS_PER_PART);
         slice->GetTransform()->SetLocalRotation(
             engine::Quat::Euler(0.0f, pitch * static_cast<float>(i), 0.0f));
         AddMesh(slice, meshes.render, SliceMaterial());
@@ -168,6 +171,8 @@ GameObject* BuildRing(Scene& scene, Transform* parent, const RingShape& shape, c
         AddMeshSetter(slice, SkinColorType::DefaultTower, SkinChangeType::Normal);
         slice->AddComponent<PercussionBehaviour>();
     }
+    // A cut piece passes under the ring for a moment on its way out (see PartCutterBehaviour).
+    root->GetTransform()->ReserveChildren(slices + 1);
     root->AddComponent<TowerPartBehaviour>();
     return root;
 }
@@ -248,6 +253,8 @@ const engine::Prefab& PlatformTemplate() {
                                     "Diamond", 0.0f, true);
             GameObject* pu =
                 Pickup(scene, group->GetTransform(), "Powerup Pivot", "Powerup", "Powerup", 0.0f, false);
+            // Room for the ring placed under it when the platform comes out of the pool.
+            seg->GetTransform()->ReserveChildren(seg->GetTransform()->ChildCount() + 1);
             auto* segment = seg->AddComponent<SegmentBehaviour>();
             segment->Diamond = d1->GetTransform();
             segment->DiamondSecond = d2->GetTransform();
@@ -289,6 +296,8 @@ const engine::Prefab& FinishTemplate() {
             GameObject* solid = scene.CreateGameObject("Finish Collider", rt);
             solid->Tag = "finish";
             solid->Layer = layer;
+            // The ball bounces on the finish until the level ends: it can take every mark at once.
+            solid->GetTransform()->ReserveChildren(SegmentBreakerBehaviour::MAX_PRELOADED_DECALS + 1);
             static const auto collision = ToCollisionMesh(*FinishDisc());
             solid->AddComponent<engine::MeshCollider>()->SetMesh(collision);
             GameObject* splash = scene.CreateGameObject("Finish Splash", solid->GetTransform());

@@ -30,11 +30,21 @@ constexpr float RAY_LENGTH = 10.0f;
 constexpr float PIECE_DROP = 0.3f;
 constexpr float PIECE_SHIFT = 0.35f;
 
+// A cut gives each piece the slice's and the cap's materials and two colours.
+constexpr int PIECE_MATERIALS = 2;
+
 GameObject* BuildPiece(Scene& scene, Transform* parent, const char* name) {
     GameObject* go = scene.CreateGameObject(name, parent);
     go->AddComponent<engine::Rigidbody>();
     go->AddComponent<engine::MeshFilter>();
-    go->AddComponent<engine::MeshRenderer>();
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    // Built with room for what every cut fills in, so that a cut in play only writes into it
+    // (empty slots draw nothing until then).
+    renderer->SetSharedMaterials(std::vector<std::shared_ptr<engine::Material>>(PIECE_MATERIALS));
+    engine::MaterialPropertyBlock colours;
+    colours.SetColor("_BaseColor", Color(0.0f, 0.0f, 0.0f, 1.0f));
+    colours.SetColor("_EmissionColor", Color(0.0f, 0.0f, 0.0f, 1.0f));
+    renderer->SetPropertyBlock(colours);
     return go;
 }
 

@@ -23,6 +23,9 @@ class SimpleDecal : public engine::Behaviour, public engine::ISpawnable {
 public:
     static constexpr float SHOWN_TIME = 4.0f;
     static constexpr float FADE_TIME = 1.0f;
+    // What a ring part keeps room for among its children (the marks that lie on it at once), so
+    // that laying one on it never grows its list.
+    static constexpr int MARKS_PER_PART = 8;
     static constexpr int RAYCAST_CAPACITY = 8;
 
     std::vector<std::shared_ptr<engine::Sprite>> Sprites;

@@ -43,6 +43,7 @@ int LevelPassedPanel::DiamondsToAdd() const {
 }
 
 void LevelPassedPanel::Awake() {
+    levelLine.reserve(LEVEL_LINE_RESERVE);
     if (LocalizationManager* loc = LocalizationManager::Instance()) {
         loc->OnLoadLanguage.Add<&LevelPassedPanel::LoadText>(this);
         localization = loc;
@@ -74,10 +75,10 @@ void LevelPassedPanel::OnOpen() {
     levelend::SetFill(TimerImage, timerFill);
     levelend::Write(BestScoreText, levelend::BestScoreText(bestText));
     levelend::Write(ScoreText, levelend::ScoreText());
-    std::string level = levelend::LevelText(levelText);
-    level += ' ';
-    level += completedText;
-    levelend::Write(LevelText, level);
+    levelLine.assign(levelend::LevelText(levelText));
+    levelLine += ' ';
+    levelLine += completedText;
+    levelend::Write(LevelText, levelLine);
     levelend::Write(DiamondsText, std::to_string(DiamondsToAdd()));
     AddDiamonds();
 }

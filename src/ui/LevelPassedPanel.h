@@ -72,6 +72,9 @@ public:
     void OnCloseClick();
 
 private:
+    // "Level 4 COMPLETED", built in place at every level's end (room made when the panel wakes).
+    static constexpr size_t LEVEL_LINE_RESERVE = 96;
+    std::string levelLine;
     void FadeDiamonds(float alpha);
 
     bool startedClosing = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tweens.h"
+#include "scene/SceneLook.h"
 #include "skins/SkinsManager.h"
 #include "tower/DecalBehaviour.h"
 #include "tower/PartCutterBehaviour.h"
+#include "tower/SimpleDecal.h"
 
 namespace vornak::balltest {
 namespace {
@@ -479,7 +482,7 @@ protected:
 
 TEST_F(SegmentBreakerMarksTest, DecalsWaitMoreThanTheCooldownAndAreSmallerOnSegments) {
     BuildWithDecals();
-    EXPECT_EQ(ObjectPool::Current()->TotalCount(breaker->Decal), SegmentBreakerBehaviour::PRELOADED_DECALS);
+    EXPECT_EQ(ObjectPool::Current()->TotalCount(breaker->Decal), breaker->DecalsAtOnce());
     Part part = MakePart("Jump Platform");
     Frame();
     ASSERT_EQ(SpawnedDecals(), 1);
@@ -503,6 +506,30 @@ TEST_F(SegmentBreakerMarksTest, DecalsOnTheFinishAreFullSize) {
     Frame();
     ASSERT_EQ(finish->GetTransform()->ChildCount(), 1);
     EXPECT_NEAR(finish->GetTransform()->GetChild(0)->LossyScale().x, TEMPLATE_SCALE, 1e-4f);
+}
+
+// The ball resting on a part paints it at the cooldown's pace; the marks go back to the pool only
+// when they have faded. Over a whole lifetime of marks the pool made at the start is enough.
+TEST_F(SegmentBreakerMarksTest, MarksLaidAtTheCooldownsPaceForAWholeLifetimeAllComeFromThePool) {
+    BuildAndStart([&] {
+        breaker->ShouldLeaveSpashes = false;
+        breaker->Decal = scene::DecalTemplate();
+    });
+    Frame(10);
+    const int made = ObjectPool::Current()->TotalCount(breaker->Decal);
+    EXPECT_EQ(made, breaker->DecalsAtOnce());
+    MakePart("Jump Platform");
+    int most = 0;
+    const float lifetime = SimpleDecal::SHOWN_TIME + SimpleDecal::FADE_TIME;
+    for (float t = 0.0f; t < 2.0f * lifetime; t += STEP) {
+        Frame();
+        most = std::max(most, SpawnedDecals());
+    }
+    // One mark per step past the cooldown.
+    EXPECT_GE(most, static_cast<int>(lifetime / (breaker->DecalCooldown + STEP)))
+        << "marks lay at the cooldown's pace";
+    EXPECT_LT(SpawnedDecals(), made) << "faded marks went back";
+    EXPECT_EQ(ObjectPool::Current()->TotalCount(breaker->Decal), made) << "no mark was built in play";
 }
 
 TEST_F(SegmentBreakerMarksTest, NoDecalsCohortAndDisabledDecals) {

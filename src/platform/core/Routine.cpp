@@ -6,13 +6,30 @@
 
 namespace vornak::engine {
 namespace {
-// Coroutine frames: free lists in 64-byte classes up to 4 KiB.
+// Coroutine frames: free lists in 64-byte classes up to 4 KiB. A class met for the first time
+// takes its frame from a chunk made once, so a sequence started in play allocates nothing even
+// when no frame of its size was freed before.
 constexpr std::size_t CLASS_SIZE = 64;
 constexpr std::size_t CLASSES = 64;
+constexpr std::size_t CHUNK_BYTES = 64 * 1024;
 struct FreeBlock {
     FreeBlock* next;
 };
 FreeBlock* freeLists[CLASSES] = {};
+char* chunk = nullptr;
+std::size_t chunkLeft = 0;
+
+void* Carve(std::size_t bytes) {
+    if (chunkLeft < bytes) {
+        // What is left of the old chunk is smaller than this frame; it stays unused.
+        chunk = static_cast<char*>(::operator new(CHUNK_BYTES));
+        chunkLeft = CHUNK_BYTES;
+    }
+    void* p = chunk;
+    chunk += bytes;
+    chunkLeft -= bytes;
+    return p;
+}
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
@@ -22,7 +39,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         freeLists[cls] = b->next;
         return b;
     }
-    return ::operator new(cls* CLASS_SIZE);
+    return Carve(cls * CLASS_SIZE);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {

@@ -423,14 +423,14 @@ void Scene::StepFrames(int frames, float dt) {
 
 RoutineHandle Scene::StartRoutine(Behaviour* owner, Routine routine) {
     RoutineTask* t;
-    if (!freeTasks.empty()) {
-        t = freeTasks.back();
-        freeTasks.pop_back();
-    } else {
-        taskPool.push_back(std::make_unique<RoutineTask>());
-        t = taskPool.back().get();
-        freeTasks.reserve(taskPool.size());
+    if (freeTasks.empty()) {
+        taskPool.push_back(std::make_unique<RoutineTask[]>(TASK_BLOCK));
+        freeTasks.reserve(taskPool.size() * TASK_BLOCK);
+        // Handed out first to last, as they were made one by one before.
+        for (size_t i = TASK_BLOCK; i-- > 0;) freeTasks.push_back(&taskPool.back()[i]);
     }
+    t = freeTasks.back();
+    freeTasks.pop_back();
     *t = RoutineTask{};
     t->owner = owner;
     t->root = routine.Release();

@@ -179,7 +179,9 @@ private:
     mutable std::vector<SceneSystem*> systemLookup;
     static SceneSystem* AbsentSystem();
     std::vector<RoutineTask*> tasks;
-    std::vector<std::unique_ptr<RoutineTask>> taskPool;
+    // Tasks come in blocks, so that a sequence started in play takes one without allocating.
+    static constexpr size_t TASK_BLOCK = 64;
+    std::vector<std::unique_ptr<RoutineTask[]>> taskPool;
     std::vector<RoutineTask*> freeTasks;
     uint64_t routineSerial = 0;
     uint64_t objectSerial = 0;

@@ -65,6 +65,9 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     Transform* GetChild(int i) const;
     const std::vector<Transform*>& Children() const { return children; }
+    // Room for this many children without growing the list: for objects that take children in
+    // play (marks laid on a ring part), made when the object is built.
+    void ReserveChildren(int count) { children.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
     // Rises whenever an object below (or this one) is added, removed, reordered or (de)activated:
     // a cheap test of "did this hierarchy change" before anything walks it.
     uint64_t HierarchyVersion() const { return hierarchyVersion; }

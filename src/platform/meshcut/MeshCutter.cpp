@@ -79,8 +79,14 @@ void MeshCutter::Init(int expectedVertices) {
         h->colors.reserve(n);
         h->sourceToOut.reserve(n);
         h->onPlane.reserve(n);
-        h->rim.reserve(n / 2);
-        h->capIndices.reserve(n / 2);
+        // Two rim points per edge on the plane, up to one edge per cut triangle; the cap's fan
+        // takes three indices per rim edge.
+        h->rim.reserve(n * 2);
+        h->capIndices.reserve(n * 3);
+        // The triangles of each sub-mesh of a half: up to three indices per vertex, and a few
+        // sub-meshes (a slice has one, its cap adds another), so that no cut in play grows them.
+        if (h->subIndices.size() < RESERVED_SUB_MESHES) h->subIndices.resize(RESERVED_SUB_MESHES);
+        for (auto& list : h->subIndices) list.reserve(n * 3);
     }
     edgeKeys.reserve(NextPowerOfTwo(n * 4));
     edgeLeft.reserve(NextPowerOfTwo(n * 4));

@@ -126,6 +126,7 @@ private:
     // Made at Init with room for meshes of the expected size: two per cut, enough for the pieces
     // of the longest dash that are still falling.
     static constexpr size_t MAX_CACHED_MESHES = 64;
+    static constexpr size_t RESERVED_SUB_MESHES = 4;
     std::vector<std::shared_ptr<Mesh>> meshCache;
     const Mesh* cutting = nullptr;
     std::vector<uint32_t> outIndices;

@@ -18,7 +18,8 @@ namespace {
 // it too. Outside sanitizer builds its small blocks (broadphase nodes and proxies, pairs, arrays)
 // are also recycled: they come and go whenever pooled objects are switched on and off or settle,
 // and a running level should not touch the heap for that. Freed blocks wait for reuse on a free
-// list per size; the lists only grow to the peak the game reaches.
+// list per size; new ones are carved from large chunks, so reaching a new peak in play (more
+// objects switched on than ever before) takes no allocation either while the chunk has room.
 #if defined(__SANITIZE_ADDRESS__)
 void* BulletAlloc(size_t size) {
     return ::operator new(size);
@@ -44,7 +45,15 @@ public:
             }
         }
         const size_t bytes = cls * BLOCK + sizeof(Header);
-        auto* h = static_cast<Header*>(::operator new(bytes));
+        std::lock_guard<std::mutex> lock(mutex);
+        if (chunkLeft < bytes) {
+            // What is left of the old chunk is smaller than this block; it stays unused.
+            chunk = static_cast<char*>(::operator new(CHUNK_BYTES));
+            chunkLeft = CHUNK_BYTES;
+        }
+        auto* h = reinterpret_cast<Header*>(chunk);
+        chunk += bytes;
+        chunkLeft -= bytes;
         h->cls = static_cast<uint32_t>(cls);
         return h + 1;
     }
@@ -66,8 +75,11 @@ private:
     struct alignas(16) Header {
         uint32_t cls;
     };
+    static constexpr size_t CHUNK_BYTES = 256 * 1024;
     std::mutex mutex;
     void* free[CLASSES] = {};
+    char* chunk = nullptr;
+    size_t chunkLeft = 0;
 };
 
 BlockRecycler& Recycler() {

@@ -23,7 +23,12 @@ void Renderer::SetSharedMaterial(std::shared_ptr<engine::Material> m) {
     }
 }
 
-void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<engine::Material>> m) {
+void Renderer::SetSharedMaterials(const std::vector<std::shared_ptr<engine::Material>>& m) {
+    if (&m != &materials) materials.assign(m.begin(), m.end());
+    ownCopy.assign(materials.size(), false);
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<engine::Material>>&& m) {
     materials = std::move(m);
     ownCopy.assign(materials.size(), false);
 }

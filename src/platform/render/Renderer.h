@@ -24,7 +24,10 @@ public:
     std::shared_ptr<engine::Material> SharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<engine::Material> m);
     const std::vector<std::shared_ptr<engine::Material>>& SharedMaterials() const { return materials; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<engine::Material>> m);
+    // A list given by reference is copied into the renderer's own (no allocation when it has
+    // room: pooled objects that change materials in play keep reusing it).
+    void SetSharedMaterials(const std::vector<std::shared_ptr<engine::Material>>& m);
+    void SetSharedMaterials(std::vector<std::shared_ptr<engine::Material>>&& m);
     // This renderer's own copy of the first material, made on first access (later calls return
     // the same copy until a shared material is set again). Null when there is no material.
     std::shared_ptr<engine::Material> Material();

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
+#include "platform/store/SqliteMemory.h"
 
 // The save file is an SQLite database in WAL mode with one table:
 //   kv(key TEXT PRIMARY KEY, type INTEGER, ival INTEGER, fval REAL, sval TEXT)
@@ -48,16 +50,39 @@ enum class ValueType : int { Int = 1, Float = 2, String = 3 };
 // Whole numbers are kept at 64 bits, as the file holds them, so times past 2038 survive.
 using Value = std::variant<int64_t, float, std::string>;
 
+// Before main, so that SQLite starts on it: its heap on recycled blocks, so writes in play
+// allocate nothing once the first ones have run.
+[[maybe_unused]] const bool SQLITE_MEMORY = store_detail::InstallSqliteMemory();
+
+// A key's write that has not reached the file yet. The entry of a key stays once made (a key
+// written again reuses it, so a write in play makes no node); `waiting` says whether it holds a
+// write still to land: its value, or nothing for a delete.
+struct PendingWrite {
+    std::optional<Value> value;
+    bool waiting = false;
+};
+using PendingMap = std::map<std::string, PendingWrite, std::less<>>;
+// Keys written at once before the file takes them; more only grow the lists.
+constexpr size_t WAITING_RESERVE = 64;
+
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
 struct State {
-    std::map<std::string, Value, std::less<>> values;
+    ValueMap values;
+    // Nodes of deleted keys, kept for the next new key (a pickup taken and given back in play
+    // makes no node).
+    std::vector<ValueMap::node_type> spareNodes;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     sqlite3_stmt* aside = nullptr;
     std::string path;
-    // Writes that have not reached the file yet: the value to write, or nothing for a delete.
-    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    // Writes that have not reached the file yet, and the entries that hold one, in key order.
+    PendingMap pending;
+    std::vector<PendingMap::value_type*> waiting;
+    // Room for a transaction's copy of `waiting`, to put back when its commit fails.
+    std::vector<PendingMap::value_type*> waitingBefore;
     bool pendingWipe = false;
     // Values of another type that a write is about to replace; they go to kv_aside first.
     std::vector<std::pair<std::string, Value>> pendingAside;
@@ -69,6 +94,11 @@ struct State {
     // Writes that reached the file, for a browser that copies the file after each batch.
     uint64_t commits = 0;
 
+    State() {
+        spareNodes.reserve(WAITING_RESERVE);
+        waiting.reserve(WAITING_RESERVE);
+        waitingBefore.reserve(WAITING_RESERVE);
+    }
     // A normal exit without Close still writes what is pending and folds the log into the file,
     // leaving one file behind.
     ~State();
@@ -311,6 +341,7 @@ void CloseDb() {
     s.db = nullptr;
     s.path.clear();
     s.pending.clear();
+    s.waiting.clear();
     s.pendingWipe = false;
     s.pendingAside.clear();
     s.failingKeys.clear();
@@ -452,37 +483,69 @@ bool Flush() {
         ++s.commits;
         s.failingKeys.erase("*");
     }
-    for (auto it = s.pending.begin(); it != s.pending.end();) {
-        const std::string& key = it->first;
-        sqlite3_stmt* st = it->second ? s.upsert : s.remove;
+    // What does not land keeps its place, in front of the writes not tried yet.
+    size_t kept = 0;
+    size_t i = 0;
+    for (; i < s.waiting.size(); ++i) {
+        PendingMap::value_type* entry = s.waiting[i];
+        const std::string& key = entry->first;
+        const std::optional<Value>& value = entry->second.value;
+        sqlite3_stmt* st = value ? s.upsert : s.remove;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (it->second) BindValue(st, *it->second);
+        if (value) BindValue(st, *value);
         const int rc = Step(st);
         if (rc != SQLITE_DONE) {
             WarnFailed(key, rc);
-            if (BlocksEveryWrite(rc)) return false;
-            ++it;
+            s.waiting[kept++] = entry;
+            if (BlocksEveryWrite(rc)) {
+                ++i;
+                break;
+            }
             continue;
         }
         ++s.commits;
+        entry->second.waiting = false;
         if (auto f = s.failingKeys.find(key); f != s.failingKeys.end()) {
             Log::Infof("Store: \"{}\" is written to {} now", key, s.path);
             s.failingKeys.erase(f);
         }
-        it = s.pending.erase(it);
     }
-    return s.pending.empty();
+    for (; i < s.waiting.size(); ++i) s.waiting[kept++] = s.waiting[i];
+    s.waiting.resize(kept);
+    return s.waiting.empty();
 }
 
-void Queue(std::string_view key, std::optional<Value> v) {
+// The key's write waits in its entry (made on the key's first write, reused after that); null
+// for a delete.
+void Queue(std::string_view key, const Value* v) {
     State& s = S();
     if (!s.db) return;
     auto it = s.pending.find(key);
-    if (it != s.pending.end())
-        it->second = std::move(v);
+    if (it == s.pending.end()) it = s.pending.emplace(std::string(key), PendingWrite{}).first;
+    PendingWrite& w = it->second;
+    // Assigned into the value already there, so a text of the same type keeps its buffer.
+    if (!v)
+        w.value.reset();
+    else if (w.value)
+        *w.value = *v;
     else
-        s.pending.emplace(std::string(key), std::move(v));
+        w.value = *v;
+    if (!w.waiting) {
+        // In key order, as the writes are tried.
+        w.waiting = true;
+        auto at = std::lower_bound(
+            s.waiting.begin(), s.waiting.end(), it->first,
+            [](const PendingMap::value_type* e, const std::string& k) { return e->first < k; });
+        s.waiting.insert(at, &*it);
+    }
     if (s.transactionDepth == 0) Flush();
+}
+
+// Drops every write still waiting (their entries stay for the keys' next writes).
+void ForgetPending() {
+    State& s = S();
+    for (PendingMap::value_type* entry : s.waiting) entry->second.waiting = false;
+    s.waiting.clear();
 }
 
 // Everything pending in one SQL transaction: all of it reaches the file, or none of it and it
@@ -495,12 +558,14 @@ bool FlushTogether() {
                       sqlite3_errmsg(s.db));
         return false;
     }
-    const auto pending = s.pending;
+    // A flush changes no value, it only lands writes: a failed commit puts back which wait.
+    s.waitingBefore.assign(s.waiting.begin(), s.waiting.end());
     const auto aside = s.pendingAside;
     const bool wipe = s.pendingWipe;
     if (Flush() && Exec(s.db, "COMMIT")) return true;
     Exec(s.db, "ROLLBACK");
-    s.pending = pending;
+    for (PendingMap::value_type* entry : s.waitingBefore) entry->second.waiting = true;
+    s.waiting.assign(s.waitingBefore.begin(), s.waitingBefore.end());
     s.pendingAside = aside;
     s.pendingWipe = wipe;
     return false;
@@ -518,6 +583,23 @@ const char* TypeName(const Value& v) {
                                               : "a text";
 }
 
+ValueMap::iterator AddValue(std::string_view key, Value&& value) {
+    State& s = S();
+    if (s.spareNodes.empty()) return s.values.emplace(std::string(key), std::move(value)).first;
+    ValueMap::node_type node = std::move(s.spareNodes.back());
+    s.spareNodes.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::move(value);
+    return s.values.insert(std::move(node)).position;
+}
+
+void RemoveValue(ValueMap::iterator it) {
+    State& s = S();
+    if (auto w = s.wrongTypeKeys.find(it->first); w != s.wrongTypeKeys.end()) s.wrongTypeKeys.erase(w);
+    ValueMap::node_type node = s.values.extract(it);
+    if (s.spareNodes.size() < s.spareNodes.capacity()) s.spareNodes.push_back(std::move(node));
+}
+
 template <typename T>
 void Set(std::string_view key, T&& value) {
     State& s = S();
@@ -530,9 +612,9 @@ void Set(std::string_view key, T&& value) {
             s.pendingAside.emplace_back(std::string(key), it->second);
         it->second = std::forward<T>(value);
     } else {
-        it = s.values.emplace(std::string(key), std::forward<T>(value)).first;
+        it = AddValue(key, Value{std::forward<T>(value)});
     }
-    Queue(key, it->second);
+    Queue(key, &it->second);
 }
 
 template <typename T>
@@ -641,7 +723,8 @@ void Store::Close() {
     sqlite3_busy_timeout(s.db, CLOSE_BUSY_TIMEOUT_MS);
     if (!Flush()) {
         std::string keys;
-        for (const auto& [k, v] : s.pending) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
+        for (const PendingMap::value_type* entry : s.waiting)
+            keys += (keys.empty() ? "\"" : ", \"") + entry->first + "\"";
         if (s.pendingWipe) keys += keys.empty() ? "the wipe" : ", the wipe";
         if (!s.pendingAside.empty()) keys += keys.empty() ? "set-aside values" : ", set-aside values";
         Log::Warningf("Store: closing {} with writes that did not land: {}", s.path, keys);
@@ -704,9 +787,8 @@ void Store::DeleteKey(std::string_view key) {
     State& s = S();
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
-    s.values.erase(it);
-    s.wrongTypeKeys.erase(std::string(key));
-    Queue(key, std::nullopt);
+    RemoveValue(it);
+    Queue(key, nullptr);
 }
 
 void Store::DeleteAll() {
@@ -715,7 +797,7 @@ void Store::DeleteAll() {
     s.wrongTypeKeys.clear();
     if (!s.db) return;
     // Whatever was pending is wiped too; only writes after this call still count.
-    s.pending.clear();
+    ForgetPending();
     s.pendingWipe = true;
     Flush();
 }
@@ -746,14 +828,13 @@ void Store::PutAside(std::string_view key) {
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     if (s.db) s.pendingAside.emplace_back(std::string(key), it->second);
-    s.values.erase(it);
-    s.wrongTypeKeys.erase(std::string(key));
-    Queue(key, std::nullopt);
+    RemoveValue(it);
+    Queue(key, nullptr);
 }
 
 bool Store::HasPendingWrites() {
     const State& s = S();
-    return !s.pending.empty() || s.pendingWipe || !s.pendingAside.empty();
+    return !s.waiting.empty() || s.pendingWipe || !s.pendingAside.empty();
 }
 
 void Store::Save() {

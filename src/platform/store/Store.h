@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
