@@ -31,6 +31,7 @@ void CameraTargetBehaviour::OnDisable() {
     if (engine::VirtualCamera* cam = heldCamera.Get())
         if (engine::VirtualCameraFraming* framing = cam->Framing()) framing->HoldInView = false;
     heldCamera.Reset();
+    ReleaseOutgoing();
     holding = false;
     if (engine::DrawPoseSystem* drawn = GetScene()->FindSystem<engine::DrawPoseSystem>())
         drawn->Forget(GetTransform());
@@ -141,14 +142,34 @@ float CameraTargetBehaviour::GlideDrop(const engine::Vector3& at, float dt) {
     return dropGap;
 }
 
+void CameraTargetBehaviour::ReleaseOutgoing() {
+    if (engine::VirtualCamera* o = heldOutgoing.Get())
+        if (engine::VirtualCameraFraming* f = o->Framing()) f->HoldInView = false;
+    heldOutgoing.Reset();
+}
+
 engine::VirtualCamera* CameraTargetBehaviour::ViewingCamera() const {
     engine::VirtualCameraSystem* cams = GetScene()->FindSystem<engine::VirtualCameraSystem>();
     if (!cams) return nullptr;
     engine::VirtualCamera* cam = engine::VirtualCameraSystem::Pick(cams->Cameras());
-    if (!cam || !cam->Framing()) return nullptr;
+    return Follows(cam) ? cam : nullptr;
+}
+
+bool CameraTargetBehaviour::Follows(const engine::VirtualCamera* cam) const {
+    if (!cam || !cam->Framing()) return false;
     // Only a camera that follows this point (or something hung on it).
     for (const engine::Transform* t = cam->Follow.Get(); t; t = t->Parent())
-        if (t == thisTransform) return cam;
+        if (t == thisTransform) return true;
+    return false;
+}
+
+engine::VirtualCamera* CameraTargetBehaviour::OutgoingCamera(const engine::VirtualCamera* viewing) const {
+    const engine::VirtualCameraSystem* cams = GetScene()->FindSystem<engine::VirtualCameraSystem>();
+    if (!cams) return nullptr;
+    for (const engine::CameraBrain* brain : cams->Brains()) {
+        engine::VirtualCamera* from = brain->BlendingFrom();
+        if (from && from != viewing && Follows(from)) return from;
+    }
     return nullptr;
 }
 
@@ -206,6 +227,9 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
     engine::VirtualCamera* held = heldCamera.Get();
     if (held && held != cam)
         if (engine::VirtualCameraFraming* f = held->Framing()) f->HoldInView = false;
+    // The outgoing view is held only while it is blended from, and only with the hold it shared.
+    engine::VirtualCamera* outgoing = OutgoingCamera(cam);
+    if (heldOutgoing.Get() && heldOutgoing.Get() != outgoing) ReleaseOutgoing();
     const bool was = holding && held == cam && framing && framing->HoldInView;
     holding = was;
     if (!framing || !driven || over || rises || !stepped)
@@ -224,8 +248,17 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
             // A ball that was already falling before the press (the finger lifted for a moment)
             // goes on as the view saw it even when the view sank past it: stopping it would jolt.
             const bool falling = seenSpeed.y < 0.0f || fellBefore;
-            framing->Hold(seenLast,
-                          engine::Vector3(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f));
+            const engine::Vector3 speed(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f);
+            framing->Hold(seenLast, speed);
+            // The view blended away from takes the ball up from where it sees it, at the same speed.
+            if (outgoing) {
+                engine::VirtualCameraFraming* f = outgoing->Framing();
+                const engine::Vector3 aimOffset = outgoing->Follow->Position() - thisTransform->Position();
+                f->Hold(engine::Quat::Inverse(outgoing->GetTransform()->Rotation()) *
+                            (lastFree + aimOffset - f->TrackedPoint()),
+                        speed);
+                heldOutgoing = outgoing;
+            }
         }
         heldCamera = cam;
         const engine::Vector3 up = cam->GetTransform()->Rotation() * engine::Vec::Up();
@@ -233,9 +266,11 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
         static const float LN_HUNDRED = std::log(100.0f);
         const float trail = std::fabs(glm::dot(ballSpeed, up)) * framing->YDamping / LN_HUNDRED;
         framing->HeldOffset = -std::min(trail, MaxHeldOffset);
+        if (engine::VirtualCamera* o = heldOutgoing.Get()) o->Framing()->HeldOffset = framing->HeldOffset;
     } else {
         if (was) framing->HoldInView = false;
         heldCamera.Reset();
+        ReleaseOutgoing();
     }
     fellBefore = falls;
     lastBall = ballDrawn;

@@ -55,6 +55,11 @@ private:
     // `free` is the drawn ball plus the offset, without the no-going-up rule.
     void UpdateHold(const engine::Vector3& ballDrawn, const engine::Vector3& free);
     engine::VirtualCamera* ViewingCamera() const;
+    // The view being blended away from, when it follows this point too: a press in the blend is
+    // held in both views, or the mix of a held view and a damped one jolts the ball on screen.
+    engine::VirtualCamera* OutgoingCamera(const engine::VirtualCamera* viewing) const;
+    bool Follows(const engine::VirtualCamera* cam) const;
+    void ReleaseOutgoing();
     // Draws the ball without its sideways twitch, and gliding through a drop onto the ring below.
     void SteadyBall(engine::DrawPoseSystem& drawn);
     // How far above the simulated ball (at `at`, as drawn between steps) it is drawn this frame.
@@ -89,7 +94,7 @@ private:
     // The drawn ball fell at the last update.
     bool fellBefore = false;
     bool holding = false;
-    engine::Ref<engine::VirtualCamera> heldCamera;
+    engine::Ref<engine::VirtualCamera> heldCamera, heldOutgoing;
     engine::Vector3 steadyAt{0.0f};
     bool hasSteady = false;
     long steadyFrame = -1;

@@ -20,11 +20,15 @@ bool StartViewBehaviour::Wanted() const {
     return panel && vm && vm->UseNewJumping && panel->IsOpenOrOpening() && !vm->StartedFalling;
 }
 
-bool StartViewBehaviour::Driven() const {
+bool StartViewBehaviour::Running() const {
     const JumpingBehaviour* ball = Ball.Get();
     const VornakManager* vm = VornakManager::Instance();
-    if (!ball || !ball->IsActiveAndEnabled() || !vm || vm->IsDead || vm->IsCompletingLevel) return false;
-    return ball->hasInputStarted || ball->IsDashing();
+    return ball && ball->IsActiveAndEnabled() && vm && !vm->IsDead && !vm->IsCompletingLevel;
+}
+
+bool StartViewBehaviour::Driven() const {
+    const JumpingBehaviour* ball = Ball.Get();
+    return ball && (ball->hasInputStarted || ball->IsDashing());
 }
 
 void StartViewBehaviour::Awake() {
@@ -61,18 +65,22 @@ void StartViewBehaviour::PlaceFog() {
 
 void StartViewBehaviour::Apply() {
     // Through the dash the press that leaves the start screen starts, the view stays and draws in
-    // to the game view's framing; it gives way once the ball is let go (or the run is over).
+    // to the game view's framing. It gives way once the ball is let go and the view is drawn in:
+    // a first dash cut short by a ring (a level that starts over a narrow gap) would otherwise
+    // hand over from a framing still far from the game view's, which blends as a lurch of the
+    // ball on screen, and a press in that blend meets a view that is not held. The run being over
+    // ends it at once.
     const bool start = Wanted();
-    shown = start || (shown && Driven());
-    if (engine::VirtualCamera* view = View.Get()) view->Priority = shown ? ShownPriority : HiddenPriority;
-    if (start || !shown) {
+    if (start)
         drawInTime = 0.0f;
-        Frame(start ? 0.0f : 1.0f);
-        return;
-    }
-    drawInTime += engine::Time::deltaTime;
+    else
+        drawInTime += engine::Time::deltaTime;
     const float k = DrawInRate * drawInTime;
-    Frame(1.0f - (1.0f + k) * std::exp(-k));
+    const float drawnIn = start ? 0.0f : 1.0f - (1.0f + k) * std::exp(-k);
+    shown = start || (shown && Running() && (Driven() || drawnIn < DRAWN_IN));
+    if (engine::VirtualCamera* view = View.Get()) view->Priority = shown ? ShownPriority : HiddenPriority;
+    // Given way, it goes on drawing in (it is what a blend away from it starts from): no snap.
+    Frame(drawnIn);
 }
 
 void StartViewBehaviour::Frame(float drawnIn) {

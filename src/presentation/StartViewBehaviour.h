@@ -7,9 +7,9 @@
 // panel closes. Handing over in the dash that press starts would blend the view holding the ball
 // on screen with one that is not, and the ball would jolt; instead the view stays, holding the
 // ball, and draws in to the game view's framing (distance, lens and aim eased together, starting
-// gently, so the ball's glide on screen never jumps). It gives way once the ball is let go, by
-// then framed as the game view is. Given way, it stays switched on at a low priority, so a blend
-// away from it starts from a view that goes on following the ball.
+// gently, so the ball's glide on screen never jumps). It gives way once the ball is let go and it
+// is framed (all but) as the game view is, however many dashes that takes. Given way, it stays switched on at
+// a low priority, so a blend away from it starts from a view that goes on following the ball.
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
@@ -52,7 +52,8 @@ public:
         float aimDrop = 0.0f;
     };
     Framing Start, Game;
-    // Rate (1/s) of the draw-in: critically damped, so it starts and ends at rest.
+    // Rate (1/s) of the draw-in: critically damped, so it starts and ends at rest; about 1.5 s
+    // to most of the way, 3 s to the point where it gives way.
     float DrawInRate = 2.0f;
 
     // The start screen shows over a bounce the game view cannot hold.
@@ -63,8 +64,11 @@ public:
     void LateUpdate() override;
 
 private:
-    // The ball dashes, or is held down, in a run still going.
+    // The ball is in play, and it dashes or is held down.
+    bool Running() const;
     bool Driven() const;
+    // How far drawn in the view must be before it gives way (the rest is eased on unseen).
+    static constexpr float DRAWN_IN = 0.98f;
     void Apply();
     void PlaceFog();
     void Frame(float drawnIn);

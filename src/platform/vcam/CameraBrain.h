@@ -40,6 +40,8 @@ public:
     // The virtual camera that drives (or is being blended to); null when none is switched on.
     VirtualCamera* ActiveVirtualCamera() const { return active.Get(); }
     bool IsBlending() const { return blending; }
+    // The outgoing virtual camera a blend mixes in while it goes on moving (null: none).
+    VirtualCamera* BlendingFrom() const { return blending ? blendFromCamera.Get() : nullptr; }
     // Seconds into the current blend.
     float BlendElapsed() const { return blendElapsed; }
     // The pose applied at the last update.
