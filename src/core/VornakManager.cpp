@@ -187,7 +187,8 @@ void VornakManager::OnGameStart() {
         const SegmentsSettings& active = segments->GetActiveSegment(0);
         if (active.Segment)
             if (engine::Scene* s = GetScene())
-                engine::ObjectPool::Of(*s).Preload(active.Segment, PRELOADED_SEGMENTS);
+                engine::ObjectPool::Of(*s).Preload(active.Segment, PRELOADED_SEGMENTS, nullptr,
+                                                   engine::PreloadWake::Now);
     }
     ::vornak::GenerationManager* gen = GenerationManager.Get();
     if (gen && !(UseNewLevelTransition && gen->IsInitialized && !HasJustDied)) {

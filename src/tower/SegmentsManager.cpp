@@ -54,7 +54,7 @@ void SegmentsManager::OnGameAwake() {
                                                                                 : Segments;
     engine::ObjectPool& pool = engine::ObjectPool::Of(*GetScene());
     for (const SegmentsSettings& s : list)
-        if (s.Segment) pool.Preload(s.Segment, SEGMENTS_POOL_SIZE);
+        if (s.Segment) pool.Preload(s.Segment, SEGMENTS_POOL_SIZE, nullptr, engine::PreloadWake::Now);
     if (vornak::GenerationManager* gen = GenerationManager.Get()) gen->PreloadTemplates();
 }
 
@@ -90,7 +90,8 @@ const engine::AnimationCurve& SegmentsManager::GetActiveScaleCurve(int shift) co
 
 void SegmentsManager::CreateSegmentsPool() {
     if (!ActiveSegment.Segment) return;
-    engine::ObjectPool::Of(*GetScene()).Preload(ActiveSegment.Segment, SEGMENTS_POOL_SIZE);
+    engine::ObjectPool::Of(*GetScene()).Preload(ActiveSegment.Segment, SEGMENTS_POOL_SIZE, nullptr,
+                                                engine::PreloadWake::Now);
 }
 
 void SegmentsManager::SetWholeTowerAtOnce(bool isEnabled) {

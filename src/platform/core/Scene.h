@@ -59,6 +59,11 @@ public:
     GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
 
+    // Runs Awake now for every component below an inactive object that has not had it, in the
+    // order its first activation would, without enabling anything: the states a component makes
+    // when it wakes are then made here (at load) rather than in the frame that first shows it.
+    void WakeInactive(GameObject* root);
+
     // While a build scope is open, new components wait to be woken until it closes.
     void BeginBuild();
     void EndBuild();

@@ -31,6 +31,7 @@ public:
     int MemberCount() const;
 
 private:
+    friend class PhysicsWorld;
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world = nullptr;
     std::unique_ptr<physics_detail::FrameState> state;
