@@ -315,6 +315,9 @@ struct WorldImpl {
     void RemoveSingle(ColliderState* c);
     void Park(btCollisionObject* obj);
     static constexpr float PARK_DISTANCE = 1.0e6f;
+    static constexpr float PARK_SPACING = 4.0f;
+    static constexpr uint32_t PARK_GRID = 256;
+    uint32_t parkSpot = 0;
     void TakeBodyOut(BodyState* b);
     void RefreshRecord(ColliderState* c);
     BodyState* FindBody(ColliderState* c) const;
