@@ -206,7 +206,7 @@ void VornakManager::OnGameStart() {
 }
 
 void VornakManager::OnGameEnd() {
-    if (SkinsManager* skins = SkinsManager::Instance()) skins->SharedMaterialsDictionary.clear();
+    if (SkinsManager* skins = SkinsManager::Instance()) skins->ClearSharedMaterials();
     StartedFalling = false;
 }
 

@@ -76,6 +76,55 @@ void SkinsManager::Register(SkinColorSetterBehaviour* skinColorSetterBehaviour) 
     if (skinColorSetterBehaviour) skinColorSetterBehaviour->ChangeSkin(activeSkin);
 }
 
+void SkinsManager::ClearSharedMaterials() {
+    while (!SharedMaterialsDictionary.empty()) {
+        auto node = SharedMaterialsDictionary.extract(SharedMaterialsDictionary.begin());
+        if (node.mapped()) keptMaterials.push_back(std::move(node.mapped()));
+        node.mapped() = nullptr;
+        spareEntries.push_back(std::move(node));
+    }
+    // The spares made beside this session's fresh copies serve from the next session on.
+    for (std::shared_ptr<engine::Material>& m : spareMaterials) keptMaterials.push_back(std::move(m));
+    spareMaterials.clear();
+}
+
+std::shared_ptr<engine::Material> SkinsManager::NewSharedCopy(const engine::Material& base) {
+    for (size_t i = 0; i < keptMaterials.size(); ++i) {
+        if (keptMaterials[i].use_count() != 1) continue;
+        std::shared_ptr<engine::Material> m = std::move(keptMaterials[i]);
+        // Out of the kept list while it is in use; back at the next session end.
+        if (i + 1 != keptMaterials.size()) keptMaterials[i] = std::move(keptMaterials.back());
+        keptMaterials.pop_back();
+        m->CopyFrom(base);
+        return m;
+    }
+    // A fresh copy allocates anyway; the lists get room now for all that may pass through them
+    // (this session's copies and spares and the last session's, kept), so that a session end
+    // does not grow them.
+    ++freshCopies;
+    keptMaterials.reserve(3 * freshCopies);
+    spareMaterials.reserve(freshCopies);
+    spareEntries.reserve(2 * freshCopies);
+    spareMaterials.push_back(engine::Material::Copy(base));
+    return engine::Material::Copy(base);
+}
+
+void SkinsManager::PutSharedMaterial(const std::string& key, std::shared_ptr<engine::Material> material) {
+    if (auto it = SharedMaterialsDictionary.find(key); it != SharedMaterialsDictionary.end()) {
+        it->second = std::move(material);
+        return;
+    }
+    if (spareEntries.empty()) {
+        SharedMaterialsDictionary.emplace(key, std::move(material));
+        return;
+    }
+    auto node = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::move(material);
+    SharedMaterialsDictionary.insert(std::move(node));
+}
+
 void SkinsManager::Start() {
     ApplySkinBasedOnCurrentLevel();
 }
