@@ -124,7 +124,7 @@ void Scene::Wake(Component* c) {
     if (c->enabled && c->gameObject->ActiveInHierarchy() && !c->IsDestroying()) GoLive(c);
 }
 
-void Scene::WakeInactive(GameObject* root) {
+void Scene::WakeInactive(GameObject* root, bool withSwitchedOff) {
     if (!root || root->IsDestroying() || root->ActiveInHierarchy()) return;
     const ObjectId self = root->Id();
     // Index loops: an Awake may add components or children.
@@ -135,10 +135,10 @@ void Scene::WakeInactive(GameObject* root) {
         c->Awake();
         if (Object::Resolve(self) != root) return;
     }
-    // Children switched off themselves wake when they are switched on, not with the root.
     const auto& kids = root->transform->Children();
     for (size_t i = 0; i < kids.size(); ++i) {
-        if (GameObject* g = kids[i]->GetGameObject(); g->ActiveSelf()) WakeInactive(g);
+        if (GameObject* g = kids[i]->GetGameObject(); withSwitchedOff || g->ActiveSelf())
+            WakeInactive(g, withSwitchedOff);
         if (Object::Resolve(self) != root) return;
     }
 }

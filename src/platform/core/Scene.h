@@ -62,7 +62,8 @@ public:
     // Runs Awake now for every component below an inactive object that has not had it, in the
     // order its first activation would, without enabling anything: the states a component makes
     // when it wakes are then made here (at load) rather than in the frame that first shows it.
-    void WakeInactive(GameObject* root);
+    // Children switched off themselves are woken too when asked (they would wake when shown).
+    void WakeInactive(GameObject* root, bool withSwitchedOff = false);
 
     // While a build scope is open, new components wait to be woken until it closes.
     void BeginBuild();

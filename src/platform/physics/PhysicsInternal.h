@@ -102,6 +102,7 @@ struct ColliderState {
 class SpinCompound : public btCompoundShape {
 public:
     SpinCompound() : btCompoundShape(false) {}
+    void Reserve(int children) { m_children.reserve(children); }
     void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
 };
 
@@ -251,6 +252,9 @@ struct WorldImpl {
     std::vector<FrameState*> frames;  // registered turning frames
     std::vector<FrameState*> frameQueue;
     std::vector<Collider*> scratchColliders;
+    // Bodies and turning frames made ready ahead of play (PhysicsWorld::Prepare): the lists
+    // above keep room for all of them at once.
+    size_t preparedBodies = 0, preparedFrames = 0;
 
     // Queries.
     std::vector<const btDbvtNode*> stack;

@@ -11,11 +11,12 @@ namespace vornak::engine {
 void PhysicsWorld::Prepare(GameObject* root) {
     if (!root || root->IsDestroying() || root->ActiveInHierarchy()) return;
     // What activation would register, in the order it would (each object's components, then its
-    // switched-on children), skipping what is switched off or was never woken.
+    // children), skipping components switched off or never woken.
     std::vector<Component*> parts;
     auto collect = [&parts](auto& self, GameObject* go) -> void {
         for (const auto& c : go->Components()) {
-            if (!c->Enabled() || c->IsDestroying()) continue;
+            // Switched off too: a slice's trigger waits switched off until its ring is placed.
+            if (c->IsDestroying()) continue;
             if (auto* b = ComponentCast<Rigidbody>(c.get()); b && b->state)
                 parts.push_back(b);
             else if (auto* col = ComponentCast<Collider>(c.get()); col && col->state)
@@ -24,7 +25,7 @@ void PhysicsWorld::Prepare(GameObject* root) {
                 parts.push_back(f);
         }
         for (Transform* child : go->GetTransform()->Children())
-            if (GameObject* g = child->GetGameObject(); g->ActiveSelf()) self(self, g);
+            self(self, child->GetGameObject());
     };
     collect(collect, root);
     if (parts.empty()) return;
@@ -48,6 +49,23 @@ void PhysicsWorld::Prepare(GameObject* root) {
     w.ApplyTopology();
     each(false);
     w.ApplyTopology();
+
+    // Room for every prepared part to be in play at once (a level start spawns dozens of rings
+    // in one frame): the world's lists and the queries' buffers do not grow then.
+    for (Component* c : parts) {
+        if (ComponentCast<Rigidbody>(c)) ++w.preparedBodies;
+        if (ComponentCast<TurningFrame>(c)) ++w.preparedFrames;
+    }
+    const size_t colliders = w.slots.size();
+    w.resolveQueue.reserve(colliders);
+    w.singles.reserve(colliders);
+    w.hits.reserve(colliders);
+    w.rayCandidates.reserve(colliders);
+    w.frameCandidates.reserve(colliders);
+    w.rebuildQueue.reserve(w.preparedBodies);
+    w.worldBodies.reserve(w.preparedBodies);
+    w.frames.reserve(w.preparedFrames);
+    w.frameQueue.reserve(w.preparedFrames);
 }
 
 }  // namespace vornak::engine

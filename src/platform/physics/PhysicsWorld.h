@@ -95,7 +95,9 @@ public:
     // Makes the Bullet objects of the bodies, colliders and turning frames below an inactive,
     // woken object (Scene::WakeInactive) and parks them, as they are parked after the object is
     // switched off: its first activation then takes them back instead of building them. The
-    // shapes are built for the object's scale where it waits.
+    // shapes are built for the object's scale where it waits. Children switched off themselves
+    // are prepared too (and parked like the rest): a turning frame then has room for all the
+    // triggers that may join it.
     void Prepare(GameObject* root);
 
     struct Stats {

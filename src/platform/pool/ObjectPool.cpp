@@ -128,7 +128,7 @@ void ObjectPool::WakeIdle(GameObject* go) {
     Member* m = MemberOf(go);
     if (!m || m->woken) return;
     m->woken = true;
-    scene->WakeInactive(go);
+    scene->WakeInactive(go, true);
     if (Object::Resolve(go->Id()) != go || go->IsDestroying()) return;
     if (PhysicsWorld* physics = scene->FindSystem<PhysicsWorld>()) physics->Prepare(go);
 }

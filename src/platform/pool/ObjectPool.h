@@ -23,8 +23,9 @@
 namespace vornak::engine {
 
 // When a preloaded copy runs Awake: at its first spawn (as a freshly built copy would), or at
-// once while it waits, with the Bullet objects of its physics made and parked, so that its first
-// spawn builds nothing (for templates whose Awake reads only the copy itself).
+// once while it waits (its hidden parts included), with the Bullet objects of its physics made
+// and parked, so that its first spawn builds nothing (for templates whose Awake reads only the
+// copy itself).
 enum class PreloadWake { AtSpawn, Now };
 
 class ObjectPool final : public SceneSystem {
