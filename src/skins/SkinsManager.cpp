@@ -5,11 +5,13 @@
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "skins/SkinColorSetterBehaviour.h"
+#include "skins/SkinSpriteResolver.h"
 
 namespace vornak {
 
 void SkinsManager::SetSkins(std::vector<SkinPtr> list) {
     skins = std::move(list);
+    LoadSkinPictures();
     ChangeSkin(0);
 }
 
@@ -126,7 +128,16 @@ void SkinsManager::PutSharedMaterial(const std::string& key, std::shared_ptr<eng
 }
 
 void SkinsManager::Start() {
+    LoadSkinPictures();
     ApplySkinBasedOnCurrentLevel();
+}
+
+void SkinsManager::LoadSkinPictures() const {
+    // The loader keeps what it made: a level start that changes the skin then finds its
+    // pictures made, instead of drawing them in that frame.
+    for (const SkinPtr& skin : skins)
+        if (skin)
+            for (const SkinSprite& s : skin->Sprites) ResolveSkinSprite(s.Sprite);
 }
 
 engine::Routine SkinsManager::SkinLerpProcess(SkinPtr previousSkin, float lerpTime) {

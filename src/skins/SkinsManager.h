@@ -74,6 +74,7 @@ public:
 
 private:
     engine::Routine SkinLerpProcess(SkinPtr previousSkin, float lerpTime);
+    void LoadSkinPictures() const;
 
     std::vector<MaterialCache::node_type> spareEntries;
     std::vector<std::shared_ptr<engine::Material>> keptMaterials;
