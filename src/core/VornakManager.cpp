@@ -379,14 +379,14 @@ void VornakManager::Revive() {
 void VornakManager::TrackLevelFailEvent() {
     const int level = CurrentLevel();
     const int score = CurrentScore();
-    engine::PublisherSdk::TrackCustomEvent("Level Fail", {{"Level", level}, {"Score", score}});
+    engine::PublisherSdk::TrackCustomEventFields("Level Fail", {{"Level", level}, {"Score", score}});
     engine::PublisherSdk::GameFinished(false, score);
 }
 
 void VornakManager::TrackLevelCompleteEvent() {
     const int level = CurrentLevel();
     const int score = CurrentScore();
-    engine::PublisherSdk::TrackCustomEvent("Level Complete", {{"Level", level}, {"Score", score}});
+    engine::PublisherSdk::TrackCustomEventFields("Level Complete", {{"Level", level}, {"Score", score}});
     engine::PublisherSdk::GameFinished(true, score);
 }
 

@@ -34,8 +34,12 @@ SdkState& S() {
     return s;
 }
 
-void Rec(const char* call, nlohmann::json fields = nlohmann::json::object()) {
+void Rec(const char* call, nlohmann::json fields) {
     SdkRecorder::Record(PublisherSdk::SDK_NAME, call, std::move(fields));
+}
+// The calls of every level: plain fields, nothing built on the heap.
+void Rec(const char* call, std::initializer_list<SdkField> fields = {}) {
+    SdkRecorder::Record(PublisherSdk::SDK_NAME, call, fields);
 }
 
 const char* AvailabilityName(AdAvailability a) {
@@ -118,6 +122,16 @@ void PublisherSdk::TrackCustomEvent(std::string_view eventName, const nlohmann::
     if (!eventType.empty()) f["eventType"] = eventType;
     if (providers) f["providers"] = *providers;
     Rec("CustomEvent", std::move(f));
+}
+
+void PublisherSdk::TrackCustomEventFields(std::string_view eventName,
+                                          std::initializer_list<SdkField> properties,
+                                          std::string_view eventType) {
+    if (eventType.empty())
+        SdkRecorder::Record(SDK_NAME, "CustomEvent", {{"eventName", eventName}}, "properties", properties);
+    else
+        SdkRecorder::Record(SDK_NAME, "CustomEvent", {{"eventName", eventName}, {"eventType", eventType}},
+                            "properties", properties);
 }
 
 const std::string& PublisherSdk::GetPlayerCohort() {
