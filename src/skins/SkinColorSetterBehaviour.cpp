@@ -35,10 +35,16 @@ float Quantise(float v) {
 }
 
 const int OUTLINE_COLOR = engine::Shader::PropertyToID("_OutlineColor");
+constexpr size_t KEY_ROOM = 96;
 
 }  // namespace
 
 void SkinColorSetterBehaviour::Awake() {
+    // Room for the longest keys, so that repainting never grows them in play.
+    keyBuffer.reserve(KEY_ROOM);
+    partBuffer.reserve(KEY_ROOM);
+    baseMaterialId.reserve(KEY_ROOM);
+    baseMaterialName.reserve(KEY_ROOM);
     engine::GameObject* go = GetGameObject();
     targetGraphic = go->GetComponent<engine::Graphic>();
     targetText = go->GetComponent<engine::Text>();

@@ -78,6 +78,11 @@ void SkinsManager::Register(SkinColorSetterBehaviour* skinColorSetterBehaviour) 
     if (skinColorSetterBehaviour) skinColorSetterBehaviour->ChangeSkin(activeSkin);
 }
 
+namespace {
+// Room for the longest material keys (base, shader and colour role names).
+constexpr size_t KEY_ROOM = 96;
+}  // namespace
+
 void SkinsManager::ClearSharedMaterials() {
     while (!SharedMaterialsDictionary.empty()) {
         auto node = SharedMaterialsDictionary.extract(SharedMaterialsDictionary.begin());
@@ -91,11 +96,20 @@ void SkinsManager::ClearSharedMaterials() {
 }
 
 std::shared_ptr<engine::Material> SkinsManager::NewSharedCopy(const engine::Material& base) {
+    // A free copy of the same shader first: its values have the same room.
+    size_t pick = keptMaterials.size();
     for (size_t i = 0; i < keptMaterials.size(); ++i) {
         if (keptMaterials[i].use_count() != 1) continue;
-        std::shared_ptr<engine::Material> m = std::move(keptMaterials[i]);
+        if (pick == keptMaterials.size()) pick = i;
+        if (keptMaterials[i]->GetShader() == base.GetShader()) {
+            pick = i;
+            break;
+        }
+    }
+    if (pick < keptMaterials.size()) {
+        std::shared_ptr<engine::Material> m = std::move(keptMaterials[pick]);
         // Out of the kept list while it is in use; back at the next session end.
-        if (i + 1 != keptMaterials.size()) keptMaterials[i] = std::move(keptMaterials.back());
+        if (pick + 1 != keptMaterials.size()) keptMaterials[pick] = std::move(keptMaterials.back());
         keptMaterials.pop_back();
         m->CopyFrom(base);
         return m;
@@ -108,6 +122,12 @@ std::shared_ptr<engine::Material> SkinsManager::NewSharedCopy(const engine::Mate
     spareMaterials.reserve(freshCopies);
     spareEntries.reserve(2 * freshCopies);
     spareMaterials.push_back(engine::Material::Copy(base));
+    // And an entry to hold it: a key new to a later session then finds one.
+    MaterialCache maker;
+    maker.emplace(std::string(), nullptr);
+    auto node = maker.extract(maker.begin());
+    node.key().reserve(KEY_ROOM);
+    spareEntries.push_back(std::move(node));
     return engine::Material::Copy(base);
 }
 

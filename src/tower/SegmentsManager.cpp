@@ -45,7 +45,20 @@ void SegmentsManager::OnDestroy() {
 }
 
 void SegmentsManager::OnGameAwake() {
-    ActiveSegment = GetActiveSegment(0);
+    const SegmentsSettings& active = GetActiveSegment(0);
+    // The template itself is copied only when it changes: its builder is a heap object.
+    if (&active != &ActiveSegment) {
+        const bool sameTemplate = ActiveSegment.Segment.Name == active.Segment.Name &&
+                                  ActiveSegment.Segment.Build.target_type() == active.Segment.Build.target_type() &&
+                                  static_cast<bool>(ActiveSegment.Segment) == static_cast<bool>(active.Segment);
+        if (sameTemplate) {
+            ActiveSegment.CylinderRadius = active.CylinderRadius;
+            ActiveSegment.DecalSizeY = active.DecalSizeY;
+            ActiveSegment.StartLevel = active.StartLevel;
+        } else {
+            ActiveSegment = active;
+        }
+    }
     // Every ring template of the list in play, and the platforms, starts and finishes, are built
     // now: a level start then only takes copies from the pool.
     const VornakManager* vm = VornakManager::Instance();
