@@ -46,19 +46,12 @@ void SegmentsManager::OnDestroy() {
 
 void SegmentsManager::OnGameAwake() {
     const SegmentsSettings& active = GetActiveSegment(0);
-    // The template itself is copied only when it changes: its builder is a heap object.
-    if (&active != &ActiveSegment) {
-        const bool sameTemplate = ActiveSegment.Segment.Name == active.Segment.Name &&
-                                  ActiveSegment.Segment.Build.target_type() == active.Segment.Build.target_type() &&
-                                  static_cast<bool>(ActiveSegment.Segment) == static_cast<bool>(active.Segment);
-        if (sameTemplate) {
-            ActiveSegment.CylinderRadius = active.CylinderRadius;
-            ActiveSegment.DecalSizeY = active.DecalSizeY;
-            ActiveSegment.StartLevel = active.StartLevel;
-        } else {
-            ActiveSegment = active;
+    activeList = nullptr;
+    for (const std::vector<SegmentsSettings>* l : {&Segments, &NewSegments, &ManualSegments})
+        if (!l->empty() && &active >= l->data() && &active < l->data() + l->size()) {
+            activeList = l;
+            activeIndex = static_cast<size_t>(&active - l->data());
         }
-    }
     // Every ring template of the list in play, and the platforms, starts and finishes, are built
     // now: a level start then only takes copies from the pool.
     const VornakManager* vm = VornakManager::Instance();
@@ -101,9 +94,14 @@ const engine::AnimationCurve& SegmentsManager::GetActiveScaleCurve(int shift) co
     return ScaleCurvces[static_cast<size_t>(i)];
 }
 
+const SegmentsSettings& SegmentsManager::ActiveSegment() const {
+    static const SegmentsSettings none;
+    return activeList && activeIndex < activeList->size() ? (*activeList)[activeIndex] : none;
+}
+
 void SegmentsManager::CreateSegmentsPool() {
-    if (!ActiveSegment.Segment) return;
-    engine::ObjectPool::Of(*GetScene()).Preload(ActiveSegment.Segment, SEGMENTS_POOL_SIZE, nullptr,
+    if (!ActiveSegment().Segment) return;
+    engine::ObjectPool::Of(*GetScene()).Preload(ActiveSegment().Segment, SEGMENTS_POOL_SIZE, nullptr,
                                                 engine::PreloadWake::Now);
 }
 

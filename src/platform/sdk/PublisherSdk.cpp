@@ -82,7 +82,12 @@ struct AdSlot {
 };
 
 std::vector<AdSlot>& AdSlots() {
-    static std::vector<AdSlot> slots;
+    // Made with the SDK (its reset), with room for more ads at once than the game ever shows.
+    static std::vector<AdSlot> slots = [] {
+        std::vector<AdSlot> v;
+        v.reserve(8);
+        return v;
+    }();
     return slots;
 }
 
@@ -351,6 +356,7 @@ void PublisherSdk::SetCallScheduler(std::function<void(std::function<void()>)> s
 
 void PublisherSdk::Reset() {
     SdkState& s = S();
+    AdSlots();
     s.availability = AdAvailability::Always;
     s.rng.Seed(0x5eed);
     s.rewardedOutcome = true;

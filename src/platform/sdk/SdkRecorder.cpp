@@ -76,7 +76,10 @@ Slot& NextSlot() {
             slot.sdk.reserve(TEXT_ROOM);
             slot.call.reserve(TEXT_ROOM);
             slot.fields.resize(FIELD_ROOM);
-            for (StoredField& f : slot.fields) f.text.reserve(TEXT_ROOM);
+            for (StoredField& f : slot.fields) {
+                f.key.reserve(TEXT_ROOM);
+                f.text.reserve(TEXT_ROOM);
+            }
         }
         s.line.reserve(LINE_ROOM);
     }
