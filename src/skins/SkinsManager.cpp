@@ -81,6 +81,7 @@ void SkinsManager::Register(SkinColorSetterBehaviour* skinColorSetterBehaviour) 
 namespace {
 // Room for the longest material keys (base, shader and colour role names).
 constexpr size_t KEY_ROOM = 96;
+constexpr size_t NAME_ROOM = 192;
 }  // namespace
 
 void SkinsManager::ClearSharedMaterials() {
@@ -121,14 +122,18 @@ std::shared_ptr<engine::Material> SkinsManager::NewSharedCopy(const engine::Mate
     keptMaterials.reserve(3 * freshCopies);
     spareMaterials.reserve(freshCopies);
     spareEntries.reserve(2 * freshCopies);
+    // Room for the names of every key, so that a refilled copy renamed never grows its name.
+    std::shared_ptr<engine::Material> fresh = engine::Material::Copy(base);
+    fresh->Name.reserve(NAME_ROOM);
     spareMaterials.push_back(engine::Material::Copy(base));
+    spareMaterials.back()->Name.reserve(NAME_ROOM);
     // And an entry to hold it: a key new to a later session then finds one.
     MaterialCache maker;
     maker.emplace(std::string(), nullptr);
     auto node = maker.extract(maker.begin());
     node.key().reserve(KEY_ROOM);
     spareEntries.push_back(std::move(node));
-    return engine::Material::Copy(base);
+    return fresh;
 }
 
 void SkinsManager::PutSharedMaterial(const std::string& key, std::shared_ptr<engine::Material> material) {
