@@ -144,7 +144,8 @@ std::shared_ptr<Material> SkinColorSetterBehaviour::GetMaterial(
         if (it != cache.end() && it->second && it->second->GetShader() == materialBase->GetShader())
             return it->second;
     }
-    std::shared_ptr<Material> copy = skins ? skins->NewSharedCopy(*materialBase) : Material::Copy(*materialBase);
+    std::shared_ptr<Material> copy =
+        skins ? skins->NewSharedCopy(*materialBase) : Material::Copy(*materialBase);
     copy->Name.assign(baseMaterialName).append(" ").append(keyBuffer);
     if (skins) skins->PutSharedMaterial(keyBuffer, copy);
     return copy;

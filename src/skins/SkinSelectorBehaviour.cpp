@@ -66,7 +66,9 @@ void SkinSelectorBehaviour::UpdateLayout() {
     SkinsManager* skins = SkinsManager::Instance();
     if (!dropdown || !skins) return;
     const std::vector<SkinPtr>& list = skins->Skins();
-    auto nameOf = [](const SkinPtr& s) -> std::string_view { return s ? std::string_view(s->Name) : std::string_view(); };
+    auto nameOf = [](const SkinPtr& s) -> std::string_view {
+        return s ? std::string_view(s->Name) : std::string_view();
+    };
     // The names are written again only when the list changed: a skin change (every level
     // start) only moves the choice.
     bool same = dropdown->Options.size() == list.size();

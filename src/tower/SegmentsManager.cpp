@@ -101,8 +101,8 @@ const SegmentsSettings& SegmentsManager::ActiveSegment() const {
 
 void SegmentsManager::CreateSegmentsPool() {
     if (!ActiveSegment().Segment) return;
-    engine::ObjectPool::Of(*GetScene()).Preload(ActiveSegment().Segment, SEGMENTS_POOL_SIZE, nullptr,
-                                                engine::PreloadWake::Now);
+    engine::ObjectPool::Of(*GetScene())
+        .Preload(ActiveSegment().Segment, SEGMENTS_POOL_SIZE, nullptr, engine::PreloadWake::Now);
 }
 
 void SegmentsManager::SetWholeTowerAtOnce(bool isEnabled) {

@@ -24,8 +24,7 @@ void PhysicsWorld::Prepare(GameObject* root) {
             else if (auto* f = ComponentCast<TurningFrame>(c.get()); f && f->state)
                 parts.push_back(f);
         }
-        for (Transform* child : go->GetTransform()->Children())
-            self(self, child->GetGameObject());
+        for (Transform* child : go->GetTransform()->Children()) self(self, child->GetGameObject());
     };
     collect(collect, root);
     if (parts.empty()) return;

@@ -23,7 +23,8 @@ const char* AnalyticsSdk::StatusName(ProgressionStatus status) {
 void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                        std::string_view progression02) {
     if (progression02.empty())
-        SdkRecorder::Record(SDK_NAME, "ProgressionEvent", {{"status", StatusName(status)}, {"progression01", progression01}});
+        SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
+                            {{"status", StatusName(status)}, {"progression01", progression01}});
     else
         SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
                             {{"status", StatusName(status)},
@@ -34,8 +35,9 @@ void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_vie
 void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                        std::string_view progression02, int score) {
     if (progression02.empty())
-        SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
-                            {{"status", StatusName(status)}, {"progression01", progression01}, {"score", score}});
+        SdkRecorder::Record(
+            SDK_NAME, "ProgressionEvent",
+            {{"status", StatusName(status)}, {"progression01", progression01}, {"score", score}});
     else
         SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
                             {{"status", StatusName(status)},

@@ -77,7 +77,7 @@ struct AdSlot {
     uint64_t id = 0;
     AdKind kind = AdKind::Interstitial;
     bool open = false;
-    std::function<void()> onShown;      // an interstitial's
+    std::function<void()> onShown;     // an interstitial's
     std::function<void(bool)> onDone;  // a rewarded video's
 };
 
@@ -231,7 +231,8 @@ void PublisherSdk::ShowInterstitial(std::function<void()> onComplete, bool ignor
     if (interstitialType.empty())
         Rec("ShowInterstitial", {{"ignoreConditions", ignoreConditions}});
     else
-        Rec("ShowInterstitial", {{"ignoreConditions", ignoreConditions}, {"interstitialType", interstitialType}});
+        Rec("ShowInterstitial",
+            {{"ignoreConditions", ignoreConditions}, {"interstitialType", interstitialType}});
     Present(AdKind::Interstitial, std::move(onComplete), nullptr);
 }
 

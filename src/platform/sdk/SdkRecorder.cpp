@@ -363,7 +363,8 @@ void SdkRecorder::Record(std::string_view sdk, std::string_view call, nlohmann::
     slot.sdk.assign(sdk);
     slot.call.assign(call);
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) PutJson(AddField(slot, it.key(), false), it.value());
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            PutJson(AddField(slot, it.key(), false), it.value());
     WriteLine(slot);
 }
 
