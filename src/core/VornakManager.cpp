@@ -188,7 +188,8 @@ void VornakManager::OnGameStart() {
         const SegmentsSettings& active = segments->GetActiveSegment(0);
         if (active.Segment)
             if (engine::Scene* s = GetScene())
-                engine::ObjectPool::Of(*s).Preload(active.Segment, PRELOADED_SEGMENTS);
+                engine::ObjectPool::Of(*s).Preload(active.Segment, PRELOADED_SEGMENTS, nullptr,
+                                                   engine::PreloadWake::Now);
     }
     ::vornak::GenerationManager* gen = GenerationManager.Get();
     if (gen && !(UseNewLevelTransition && gen->IsInitialized && !HasJustDied)) {
@@ -206,7 +207,7 @@ void VornakManager::OnGameStart() {
 }
 
 void VornakManager::OnGameEnd() {
-    if (SkinsManager* skins = SkinsManager::Instance()) skins->SharedMaterialsDictionary.clear();
+    if (SkinsManager* skins = SkinsManager::Instance()) skins->ClearSharedMaterials();
     StartedFalling = false;
 }
 
@@ -379,14 +380,14 @@ void VornakManager::Revive() {
 void VornakManager::TrackLevelFailEvent() {
     const int level = CurrentLevel();
     const int score = CurrentScore();
-    engine::PublisherSdk::TrackCustomEvent("Level Fail", {{"Level", level}, {"Score", score}});
+    engine::PublisherSdk::TrackCustomEventFields("Level Fail", {{"Level", level}, {"Score", score}});
     engine::PublisherSdk::GameFinished(false, score);
 }
 
 void VornakManager::TrackLevelCompleteEvent() {
     const int level = CurrentLevel();
     const int score = CurrentScore();
-    engine::PublisherSdk::TrackCustomEvent("Level Complete", {{"Level", level}, {"Score", score}});
+    engine::PublisherSdk::TrackCustomEventFields("Level Complete", {{"Level", level}, {"Score", score}});
     engine::PublisherSdk::GameFinished(true, score);
 }
 

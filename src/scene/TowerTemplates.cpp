@@ -128,6 +128,8 @@ RingMeshes MakeRingMeshes(const RingShape& shape) {
 // the top of the slices, over the ball's lane (see SegmentBehaviour's placement).
 constexpr float PICKUP_START_HEIGHT = 1.2f;
 constexpr float PICKUP_START_RADIUS = 2.74f;
+// A ring's two diamonds and its powerup.
+constexpr int PICKUPS = 3;
 
 GameObject* Pickup(Scene& scene, Transform* group, const char* pivotName, const char* name, const char* tag,
                    float yaw, bool diamond) {
@@ -221,6 +223,16 @@ std::vector<RingShape> ManualRingShapes() {
     };
 }
 
+static int MaxRingSlices() {
+    static const int most = [] {
+        int n = 0;
+        for (const auto& list : {ClassicRingShapes(), NewRingShapes(), ManualRingShapes()})
+            for (const RingShape& r : list) n = std::max(n, r.Slices);
+        return n;
+    }();
+    return most;
+}
+
 engine::Prefab RingTemplate(const RingShape& shape) {
     auto meshes = std::make_shared<RingMeshes>(MakeRingMeshes(shape));
     auto kept = std::make_shared<RingShape>(shape);
@@ -242,8 +254,9 @@ const engine::Prefab& PlatformTemplate() {
             auto* rotate = seg->AddComponent<RotateBySpeedBehaviour>();
             rotate->Speed = TowerLook::Get().RotationSpeed;
             rotate->Delay = TowerLook::Get().RotationDelay;
-            // The ring only turns about the tower's axis: its triggers are kept in its frame.
-            seg->AddComponent<engine::TurningFrame>();
+            // The ring only turns about the tower's axis: its triggers are kept in its frame
+            // (the pickups below, and the slices of the ring placed under it later).
+            seg->AddComponent<engine::TurningFrame>()->ExpectedTriggers = PICKUPS + MaxRingSlices();
             // Pickups of one ring are siblings under one group: the
             // ball collects a group's diamonds together.
             GameObject* group = scene.CreateGameObject("Pickups", seg->GetTransform());

@@ -35,10 +35,16 @@ float Quantise(float v) {
 }
 
 const int OUTLINE_COLOR = engine::Shader::PropertyToID("_OutlineColor");
+constexpr size_t KEY_ROOM = 96;
 
 }  // namespace
 
 void SkinColorSetterBehaviour::Awake() {
+    // Room for the longest keys, so that repainting never grows them in play.
+    keyBuffer.reserve(KEY_ROOM);
+    partBuffer.reserve(KEY_ROOM);
+    baseMaterialId.reserve(KEY_ROOM);
+    baseMaterialName.reserve(KEY_ROOM);
     engine::GameObject* go = GetGameObject();
     targetGraphic = go->GetComponent<engine::Graphic>();
     targetText = go->GetComponent<engine::Text>();
@@ -94,10 +100,15 @@ void SkinColorSetterBehaviour::ChangeSkinToLerpingSkin() {
     if (SkinsManager* skins = SkinsManager::Instance()) ChangeSkin(skins->LerpingSkin());
 }
 
-SkinColorSetterBehaviour::MaterialCache* SkinColorSetterBehaviour::SharedMaterialsDictionary() const {
+SkinsManager* SkinColorSetterBehaviour::SharedMaterialsOwner() const {
     SkinsManager* skins = SkinsManager::Instance();
     if (!skins)
         if (engine::Scene* scene = GetScene()) skins = scene->FindObjectOfType<SkinsManager>(true);
+    return skins;
+}
+
+SkinColorSetterBehaviour::MaterialCache* SkinColorSetterBehaviour::SharedMaterialsDictionary() const {
+    SkinsManager* skins = SharedMaterialsOwner();
     return skins ? &skins->SharedMaterialsDictionary : nullptr;
 }
 
@@ -126,15 +137,17 @@ std::shared_ptr<Material> SkinColorSetterBehaviour::GetMaterial(
     keyBuffer.assign(baseMaterialId);
     keyBuffer.append(materialKey);
 
-    MaterialCache* cache = SharedMaterialsDictionary();
-    if (cache) {
-        auto it = cache->find(keyBuffer);
-        if (it != cache->end() && it->second && it->second->GetShader() == materialBase->GetShader())
+    SkinsManager* skins = SharedMaterialsOwner();
+    if (skins) {
+        MaterialCache& cache = skins->SharedMaterialsDictionary;
+        auto it = cache.find(keyBuffer);
+        if (it != cache.end() && it->second && it->second->GetShader() == materialBase->GetShader())
             return it->second;
     }
-    auto copy = Material::Copy(*materialBase);
-    copy->Name = baseMaterialName + " " + keyBuffer;
-    if (cache) (*cache)[keyBuffer] = copy;
+    std::shared_ptr<Material> copy =
+        skins ? skins->NewSharedCopy(*materialBase) : Material::Copy(*materialBase);
+    copy->Name.assign(baseMaterialName).append(" ").append(keyBuffer);
+    if (skins) skins->PutSharedMaterial(keyBuffer, copy);
     return copy;
 }
 

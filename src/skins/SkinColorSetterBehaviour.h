@@ -35,6 +35,7 @@ class TrailRenderer;
 
 namespace vornak {
 
+class SkinsManager;
 class SpriteGradient;
 
 enum class SkinChangeType : int32_t {
@@ -107,6 +108,7 @@ public:
                                                   const std::shared_ptr<engine::Material>& materialBase);
     // The skins manager's cache; null without a skins manager.
     MaterialCache* SharedMaterialsDictionary() const;
+    SkinsManager* SharedMaterialsOwner() const;
     void ChangeSkinToLerpingSkin();
 
 private:

@@ -65,15 +65,25 @@ void SkinSelectorBehaviour::UpdateLayout() {
     engine::DevDropdown* dropdown = SkinsDropdown.Get();
     SkinsManager* skins = SkinsManager::Instance();
     if (!dropdown || !skins) return;
-    dropdown->ClearOptions();
-    std::vector<std::string> options;
-    options.reserve(skins->Skins().size());
-    for (const SkinPtr& s : skins->Skins()) options.push_back(s ? s->Name : std::string());
-    dropdown->AddOptions(options);
+    const std::vector<SkinPtr>& list = skins->Skins();
+    auto nameOf = [](const SkinPtr& s) -> std::string_view {
+        return s ? std::string_view(s->Name) : std::string_view();
+    };
+    // The names are written again only when the list changed: a skin change (every level
+    // start) only moves the choice.
+    bool same = dropdown->Options.size() == list.size();
+    for (size_t i = 0; same && i < list.size(); ++i) same = dropdown->Options[i] == nameOf(list[i]);
+    if (!same) {
+        dropdown->ClearOptions();
+        std::vector<std::string> options;
+        options.reserve(list.size());
+        for (const SkinPtr& s : list) options.emplace_back(nameOf(s));
+        dropdown->AddOptions(options);
+    }
     const SkinPtr& active = skins->ActiveSkin();
     if (!active) return;
-    for (size_t i = 0; i < options.size(); ++i)
-        if (options[i] == active->Name) {
+    for (size_t i = 0; i < dropdown->Options.size(); ++i)
+        if (dropdown->Options[i] == active->Name) {
             dropdown->SetValueWithoutNotify(static_cast<int>(i));
             break;
         }

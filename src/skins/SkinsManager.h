@@ -35,7 +35,20 @@ public:
     float _lerpTime = 15.0f;
     int selectedSkinIndex = 0;
     // Material copies shared by the colour setters, by key; emptied at the end of every session.
-    std::unordered_map<std::string, std::shared_ptr<engine::Material>> SharedMaterialsDictionary;
+    using MaterialCache = std::unordered_map<std::string, std::shared_ptr<engine::Material>>;
+    MaterialCache SharedMaterialsDictionary;
+
+    // Empties the shared materials at a session end. What the next session's setters copy anew
+    // is then made in the entries and copies kept from earlier sessions: a copy is refilled once
+    // nothing but this manager holds it any more (the renderers moved on to newer ones), so that
+    // a session start after the first two allocates nothing for them.
+    void ClearSharedMaterials();
+    // A new copy of `base` for the dictionary (a spare refilled, or a fresh one). Each fresh copy
+    // is made with a spare beside it, so that the next session has one to refill while this
+    // session's copies are still in use.
+    std::shared_ptr<engine::Material> NewSharedCopy(const engine::Material& base);
+    // Puts a copy under a key, in a kept entry when there is one.
+    void PutSharedMaterial(const std::string& key, std::shared_ptr<engine::Material> material);
 
     const SkinPtr& ActiveSkin() const { return activeSkin; }
     const SkinPtr& LerpingSkin() const { return lerpingSkin; }
@@ -61,7 +74,12 @@ public:
 
 private:
     engine::Routine SkinLerpProcess(SkinPtr previousSkin, float lerpTime);
+    void LoadSkinPictures() const;
 
+    std::vector<MaterialCache::node_type> spareEntries;
+    std::vector<std::shared_ptr<engine::Material>> keptMaterials;
+    std::vector<std::shared_ptr<engine::Material>> spareMaterials;
+    size_t freshCopies = 0;
     std::vector<SkinPtr> skins;
     SkinPtr activeSkin;
     SkinPtr lerpingSkin;

@@ -24,8 +24,8 @@ namespace Tweens = engine::Tweens;
 void DestroyAnimationBehaviour::Awake() {
     SegmentsManager* segments = SegmentsManager::Instance();
     engine::Scene* scene = GetScene();
-    if (!segments || !scene || !segments->ActiveSegment.Segment) return;
-    ring = scene->Instantiate(segments->ActiveSegment.Segment, GetTransform());
+    if (!segments || !scene || !segments->ActiveSegment().Segment) return;
+    ring = scene->Instantiate(segments->ActiveSegment().Segment, GetTransform());
 }
 
 void DestroyAnimationBehaviour::Start() {

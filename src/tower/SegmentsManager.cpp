@@ -45,7 +45,13 @@ void SegmentsManager::OnDestroy() {
 }
 
 void SegmentsManager::OnGameAwake() {
-    ActiveSegment = GetActiveSegment(0);
+    const SegmentsSettings& active = GetActiveSegment(0);
+    activeList = nullptr;
+    for (const std::vector<SegmentsSettings>* l : {&Segments, &NewSegments, &ManualSegments})
+        if (!l->empty() && &active >= l->data() && &active < l->data() + l->size()) {
+            activeList = l;
+            activeIndex = static_cast<size_t>(&active - l->data());
+        }
     // Every ring template of the list in play, and the platforms, starts and finishes, are built
     // now: a level start then only takes copies from the pool.
     const VornakManager* vm = VornakManager::Instance();
@@ -54,7 +60,7 @@ void SegmentsManager::OnGameAwake() {
                                                                                 : Segments;
     engine::ObjectPool& pool = engine::ObjectPool::Of(*GetScene());
     for (const SegmentsSettings& s : list)
-        if (s.Segment) pool.Preload(s.Segment, SEGMENTS_POOL_SIZE);
+        if (s.Segment) pool.Preload(s.Segment, SEGMENTS_POOL_SIZE, nullptr, engine::PreloadWake::Now);
     if (vornak::GenerationManager* gen = GenerationManager.Get()) gen->PreloadTemplates();
 }
 
@@ -88,9 +94,15 @@ const engine::AnimationCurve& SegmentsManager::GetActiveScaleCurve(int shift) co
     return ScaleCurvces[static_cast<size_t>(i)];
 }
 
+const SegmentsSettings& SegmentsManager::ActiveSegment() const {
+    static const SegmentsSettings none;
+    return activeList && activeIndex < activeList->size() ? (*activeList)[activeIndex] : none;
+}
+
 void SegmentsManager::CreateSegmentsPool() {
-    if (!ActiveSegment.Segment) return;
-    engine::ObjectPool::Of(*GetScene()).Preload(ActiveSegment.Segment, SEGMENTS_POOL_SIZE);
+    if (!ActiveSegment().Segment) return;
+    engine::ObjectPool::Of(*GetScene())
+        .Preload(ActiveSegment().Segment, SEGMENTS_POOL_SIZE, nullptr, engine::PreloadWake::Now);
 }
 
 void SegmentsManager::SetWholeTowerAtOnce(bool isEnabled) {

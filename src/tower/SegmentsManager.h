@@ -49,8 +49,9 @@ public:
     // Set by experiments; nothing reads them.
     bool ShowSpikes = false;
     bool BlockJumpScale = false;
-    // Template of the current level, refreshed at every session awake.
-    SegmentsSettings ActiveSegment;
+    // Template of the current level, chosen at every session awake: an entry of the lists (not
+    // a copy, whose builder would be a new heap object at every level start).
+    const SegmentsSettings& ActiveSegment() const;
 
     // The template for level (current + shift). The reference stays valid until the lists
     // change; an empty list yields a template without a builder.
@@ -66,6 +67,9 @@ public:
     void OnDestroy() override;
 
 private:
+    const std::vector<SegmentsSettings>* activeList = nullptr;
+    size_t activeIndex = 0;
+
     void OnGameAwake();
     bool subscribed = false;
 };

@@ -7,10 +7,21 @@
 namespace vornak {
 
 void TowerPartBehaviour::Awake() {
-    startingScale = GetTransform()->LocalScale();
-    startingRotation = GetTransform()->LocalRotation();
+    // The pose a reused part returns to is the one it first came into play with (its ring places
+    // it at a world pose). A copy woken while it waits in the pool takes it when first enabled.
+    if (GetGameObject()->ActiveInHierarchy()) TakeStartingPose();
     childPercussions.clear();
     GetComponentsInChildren<PercussionBehaviour>(childPercussions, true);
+}
+
+void TowerPartBehaviour::OnEnable() {
+    if (!poseTaken) TakeStartingPose();
+}
+
+void TowerPartBehaviour::TakeStartingPose() {
+    startingScale = GetTransform()->LocalScale();
+    startingRotation = GetTransform()->LocalRotation();
+    poseTaken = true;
 }
 
 void TowerPartBehaviour::OnSpawn() {

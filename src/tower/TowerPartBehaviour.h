@@ -34,9 +34,12 @@ public:
     void FallApart();
 
     void Awake() override;
+    void OnEnable() override;
 
 private:
     engine::Routine VanishProcess();
+    void TakeStartingPose();
+    bool poseTaken = false;
 };
 
 }  // namespace vornak

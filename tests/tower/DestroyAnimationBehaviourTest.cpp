@@ -47,10 +47,14 @@ protected:
         ring = scene::RingTemplate(shape);
     }
     // The first frame starts the session (which picks the segments of the level and sets its
-    // pace); then the ring to copy and full speed.
+    // pace); then full speed.
     void Begin() {
+        // The ring the session picks for the level, and so the one the ghost copies.
+        SegmentsSettings only;
+        only.Segment = ring;
+        segments->Segments = {only};
         StepFrames(1);
-        segments->ActiveSegment.Segment = ring;
+        ASSERT_EQ(segments->ActiveSegment().Segment.Name, ring.Name);
         Time::timeScale = 1.0f;
     }
     GameObject* Ghost(bool gradient, float white, float y) {

@@ -55,9 +55,9 @@ TEST_F(SegmentBehaviourTest, TemplatesCycleLevelByLevelAmongTheEligibleOnes) {
 TEST_F(SegmentBehaviourTest, ManagerPreloadsTheActiveTemplateAndSetsTheWholeTowerDistance) {
     Build();
     StepFrames(2);  // the session awake picked the active template
-    ASSERT_TRUE(segments->ActiveSegment.Segment);
+    ASSERT_TRUE(segments->ActiveSegment().Segment);
     segments->CreateSegmentsPool();
-    EXPECT_GE(ObjectPool::Of(*scene).TotalCount(segments->ActiveSegment.Segment),
+    EXPECT_GE(ObjectPool::Of(*scene).TotalCount(segments->ActiveSegment().Segment),
               SegmentsManager::SEGMENTS_POOL_SIZE);
     segments->SetWholeTowerAtOnce(true);
     EXPECT_FLOAT_EQ(tower.generation->spawnDistance, 500.0f);

@@ -128,6 +128,25 @@ void Scene::Wake(Component* c) {
     if (c->enabled && c->gameObject->ActiveInHierarchy() && !c->IsDestroying()) GoLive(c);
 }
 
+void Scene::WakeInactive(GameObject* root, bool withSwitchedOff) {
+    if (!root || root->IsDestroying() || root->ActiveInHierarchy()) return;
+    const ObjectId self = root->Id();
+    // Index loops: an Awake may add components or children.
+    for (size_t i = 0; i < root->components.size(); ++i) {
+        Component* c = root->components[i].get();
+        if (c == root->transform || c->awoken || c->IsDestroying()) continue;
+        c->awoken = true;
+        c->Awake();
+        if (Object::Resolve(self) != root) return;
+    }
+    const auto& kids = root->transform->Children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        if (GameObject* g = kids[i]->GetGameObject(); withSwitchedOff || g->ActiveSelf())
+            WakeInactive(g, withSwitchedOff);
+        if (Object::Resolve(self) != root) return;
+    }
+}
+
 void Scene::GoLive(Component* c) {
     if (c->live) return;
     c->live = true;

@@ -59,6 +59,12 @@ public:
     GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
 
+    // Runs Awake now for every component below an inactive object that has not had it, in the
+    // order its first activation would, without enabling anything: the states a component makes
+    // when it wakes are then made here (at load) rather than in the frame that first shows it.
+    // Children switched off themselves are woken too when asked (they would wake when shown).
+    void WakeInactive(GameObject* root, bool withSwitchedOff = false);
+
     // While a build scope is open, new components wait to be woken until it closes.
     void BeginBuild();
     void EndBuild();

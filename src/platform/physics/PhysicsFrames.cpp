@@ -26,6 +26,10 @@ void TurningFrame::Awake() {
     state = std::make_unique<FrameState>();
     state->owner = this;
     state->transform = GetTransform();
+    if (ExpectedTriggers > 0) {
+        state->members.reserve(static_cast<size_t>(ExpectedTriggers));
+        state->compound.Reserve(ExpectedTriggers);
+    }
 }
 
 void TurningFrame::OnEnable() {

@@ -102,6 +102,7 @@ struct ColliderState {
 class SpinCompound : public btCompoundShape {
 public:
     SpinCompound() : btCompoundShape(false) {}
+    void Reserve(int children) { m_children.reserve(children); }
     void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
 };
 
@@ -251,6 +252,9 @@ struct WorldImpl {
     std::vector<FrameState*> frames;  // registered turning frames
     std::vector<FrameState*> frameQueue;
     std::vector<Collider*> scratchColliders;
+    // Bodies and turning frames made ready ahead of play (PhysicsWorld::Prepare): the lists
+    // above keep room for all of them at once.
+    size_t preparedBodies = 0, preparedFrames = 0;
 
     // Queries.
     std::vector<const btDbvtNode*> stack;
@@ -315,6 +319,9 @@ struct WorldImpl {
     void RemoveSingle(ColliderState* c);
     void Park(btCollisionObject* obj);
     static constexpr float PARK_DISTANCE = 1.0e6f;
+    static constexpr float PARK_SPACING = 4.0f;
+    static constexpr uint32_t PARK_GRID = 256;
+    uint32_t parkSpot = 0;
     void TakeBodyOut(BodyState* b);
     void RefreshRecord(ColliderState* c);
     BodyState* FindBody(ColliderState* c) const;

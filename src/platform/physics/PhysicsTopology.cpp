@@ -287,8 +287,12 @@ void WorldImpl::RemoveSingle(ColliderState* c) {
 void WorldImpl::Park(btCollisionObject* obj) {
     btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
     world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher.get());
-    // Far from the level, where no query or moving box walks past it: the pool keeps many.
-    const btVector3 far(PARK_DISTANCE, PARK_DISTANCE, PARK_DISTANCE);
+    // Far from the level, where no query or moving box walks past it: the pool keeps many. Each
+    // on its own spot of a grid: boxes parked on top of each other would overlap in pairs, and
+    // the broadphase would walk every one of those pairs at every step.
+    const uint32_t k = parkSpot++ % (PARK_GRID * PARK_GRID);
+    const btVector3 far(PARK_DISTANCE + PARK_SPACING * static_cast<btScalar>(k % PARK_GRID), PARK_DISTANCE,
+                        PARK_DISTANCE + PARK_SPACING * static_cast<btScalar>(k / PARK_GRID));
     broadphase->setAabb(proxy, far, far + btVector3(1, 1, 1), dispatcher.get());
 }
 

@@ -92,6 +92,14 @@ public:
                    Collider** results, int capacity, int layerMask = LayerMask::ALL_LAYERS,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // Makes the Bullet objects of the bodies, colliders and turning frames below an inactive,
+    // woken object (Scene::WakeInactive) and parks them, as they are parked after the object is
+    // switched off: its first activation then takes them back instead of building them. The
+    // shapes are built for the object's scale where it waits. Children switched off themselves
+    // are prepared too (and parked like the rest): a turning frame then has room for all the
+    // triggers that may join it.
+    void Prepare(GameObject* root);
+
     struct Stats {
         int colliders = 0;      // colliders in the world
         int bodies = 0;         // rigid bodies in the world

@@ -30,7 +30,12 @@ public:
     // Triggers kept in the frame now (after the pending topology changes).
     int MemberCount() const;
 
+    // Triggers the frame has room for from the start (set before it wakes): what joins it later
+    // (a ring placed under it) then finds the room there instead of growing it in play.
+    int ExpectedTriggers = 0;
+
 private:
+    friend class PhysicsWorld;
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world = nullptr;
     std::unique_ptr<physics_detail::FrameState> state;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace vornak::engine {
 
@@ -104,7 +105,7 @@ GameObject* ObjectPool::TakeIdle(int groupIndex) {
     return nullptr;
 }
 
-void ObjectPool::Preload(const Prefab& prefab, int count, Transform* parent) {
+void ObjectPool::Preload(const Prefab& prefab, int count, Transform* parent, PreloadWake wake) {
     if (!prefab) {
         Log::Warning("Preload called with an empty template; nothing was preloaded");
         return;
@@ -118,6 +119,18 @@ void ObjectPool::Preload(const Prefab& prefab, int count, Transform* parent) {
         go->GetTransform()->SetParent(ParkingOf(groups[gi]), false);
         groups[gi].idle.emplace_back(go);
     }
+    if (wake == PreloadWake::Now)
+        for (size_t i = 0; i < groups[gi].idle.size(); ++i)
+            if (GameObject* go = groups[gi].idle[i].Get(); go && !go->IsDestroying()) WakeIdle(go);
+}
+
+void ObjectPool::WakeIdle(GameObject* go) {
+    Member* m = MemberOf(go);
+    if (!m || m->woken) return;
+    m->woken = true;
+    scene->WakeInactive(go, true);
+    if (Object::Resolve(go->Id()) != go || go->IsDestroying()) return;
+    if (PhysicsWorld* physics = scene->FindSystem<PhysicsWorld>()) physics->Prepare(go);
 }
 
 GameObject* ObjectPool::Spawn(const Prefab& prefab, Transform* parent) {
@@ -134,7 +147,8 @@ GameObject* ObjectPool::Spawn(const Prefab& prefab, Transform* parent) {
     t->SetParent(parent, false);
     t->SetLocalScale(g.localScale);
     t->SetLocalPositionAndRotation(g.localPosition, g.localRotation);
-    MemberOf(go)->spawned = true;
+    Member* m = MemberOf(go);
+    m->spawned = m->woken = true;
     go->SetActive(true);
     CallSpawned(go);
     return go;
@@ -154,7 +168,8 @@ GameObject* ObjectPool::Spawn(const Prefab& prefab, const Vector3& position, con
     t->SetParent(parent, false);
     t->SetLocalScale(groups[gi].localScale);
     t->SetPositionAndRotation(position, rotation);
-    MemberOf(go)->spawned = true;
+    Member* m = MemberOf(go);
+    m->spawned = m->woken = true;
     go->SetActive(true);
     CallSpawned(go);
     return go;

@@ -22,6 +22,12 @@
 
 namespace vornak::engine {
 
+// When a preloaded copy runs Awake: at its first spawn (as a freshly built copy would), or at
+// once while it waits (its hidden parts included), with the Bullet objects of its physics made
+// and parked, so that its first spawn builds nothing (for templates whose Awake reads only the
+// copy itself).
+enum class PreloadWake { AtSpawn, Now };
+
 class ObjectPool final : public SceneSystem {
 public:
     // The pool of a scene, made on first use.
@@ -32,8 +38,10 @@ public:
     // Makes sure at least `count` copies of the template exist (idle or in use), building the
     // missing ones inactive under `parent` (or the pool's holder). A parent given here is where
     // the template's copies wait from now on. Preloading the same template again tops it up to
-    // the count instead of adding another batch.
-    void Preload(const Prefab& prefab, int count, Transform* parent = nullptr);
+    // the count instead of adding another batch. With PreloadWake::Now the idle copies are woken
+    // too (those built now and any waiting unwoken).
+    void Preload(const Prefab& prefab, int count, Transform* parent = nullptr,
+                 PreloadWake wake = PreloadWake::AtSpawn);
 
     // Takes a copy out of the pool (building one when none is idle): parented to `parent` with
     // the template's own local position, rotation and scale, as if it had just been built there.
@@ -77,6 +85,7 @@ private:
         uint32_t generation = 0;
         int group = -1;
         bool spawned = false;
+        bool woken = false;  // woken while it waited, or spawned once
     };
 
     int FindGroup(const Prefab& prefab) const;
@@ -86,6 +95,7 @@ private:
     Transform* ParkingOf(Group& g);
     const Member* MemberOf(const GameObject* go) const;
     Member* MemberOf(const GameObject* go);
+    void WakeIdle(GameObject* go);
     void CallSpawned(GameObject* go);
     void CallDespawned(GameObject* go);
 

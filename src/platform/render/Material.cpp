@@ -44,6 +44,20 @@ Material::Material(const Material& o)
       renderQueue(o.renderQueue),
       instanceId(NextAssetInstanceId()) {}
 
+void Material::CopyFrom(const Material& o) {
+    if (&o == this) return;
+    Blend = o.Blend;
+    ZWrite = o.ZWrite;
+    ZTest = o.ZTest;
+    Cull = o.Cull;
+    DepthPrepass = o.DepthPrepass;
+    shader = o.shader;
+    values = o.values;
+    renderQueue = o.renderQueue;
+    instanceId = NextAssetInstanceId();
+    ++version;
+}
+
 std::shared_ptr<Material> Material::Create(std::string_view shaderName, std::string name) {
     return std::make_shared<Material>(Shader::Find(shaderName), std::move(name));
 }

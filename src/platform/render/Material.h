@@ -46,6 +46,9 @@ public:
     // A material of a named shader (see Shader::Find); a null shader when the name is unknown.
     static std::shared_ptr<Material> Create(std::string_view shaderName, std::string name = "Material");
     static std::shared_ptr<Material> Copy(const Material& m) { return std::make_shared<Material>(m); }
+    // Becomes what Copy(m) makes (its own name aside), under a new instance identifier, in the
+    // storage it has: a spare material refilled this way allocates nothing when it has room.
+    void CopyFrom(const Material& m);
 
     std::string Name;
     int GetInstanceID() const { return instanceId; }

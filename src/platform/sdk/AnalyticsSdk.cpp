@@ -22,16 +22,28 @@ const char* AnalyticsSdk::StatusName(ProgressionStatus status) {
 
 void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                        std::string_view progression02) {
-    nlohmann::json f = {{"status", StatusName(status)}, {"progression01", progression01}};
-    if (!progression02.empty()) f["progression02"] = progression02;
-    SdkRecorder::Record(SDK_NAME, "ProgressionEvent", std::move(f));
+    if (progression02.empty())
+        SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
+                            {{"status", StatusName(status)}, {"progression01", progression01}});
+    else
+        SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
+                            {{"status", StatusName(status)},
+                             {"progression01", progression01},
+                             {"progression02", progression02}});
 }
 
 void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                        std::string_view progression02, int score) {
-    nlohmann::json f = {{"status", StatusName(status)}, {"progression01", progression01}, {"score", score}};
-    if (!progression02.empty()) f["progression02"] = progression02;
-    SdkRecorder::Record(SDK_NAME, "ProgressionEvent", std::move(f));
+    if (progression02.empty())
+        SdkRecorder::Record(
+            SDK_NAME, "ProgressionEvent",
+            {{"status", StatusName(status)}, {"progression01", progression01}, {"score", score}});
+    else
+        SdkRecorder::Record(SDK_NAME, "ProgressionEvent",
+                            {{"status", StatusName(status)},
+                             {"progression01", progression01},
+                             {"score", score},
+                             {"progression02", progression02}});
 }
 
 }  // namespace vornak::engine

@@ -32,8 +32,12 @@ struct SdkState {
 
 SdkState& S();
 
-void Rec(const char* call, nlohmann::json fields = nlohmann::json::object()) {
+void Rec(const char* call, nlohmann::json fields) {
     SdkRecorder::Record(PublisherSdk::SDK_NAME, call, std::move(fields));
+}
+// The calls of every level: plain fields, nothing built on the heap.
+void Rec(const char* call, std::initializer_list<SdkField> fields = {}) {
+    SdkRecorder::Record(PublisherSdk::SDK_NAME, call, fields);
 }
 
 const char* AvailabilityName(AdAvailability a) {
@@ -65,31 +69,71 @@ const char* KindName(AdKind k) {
     return k == AdKind::Interstitial ? "interstitial" : "rewarded";
 }
 
+// Ads being shown, in reused slots: a request's callbacks name their slot, so that nothing of
+// the request is built on the heap when the game's own callback is small.
+struct AdSlot {
+    uint64_t id = 0;
+    AdKind kind = AdKind::Interstitial;
+    bool open = false;
+    std::function<void()> onShown;     // an interstitial's
+    std::function<void(bool)> onDone;  // a rewarded video's
+};
+
+std::vector<AdSlot>& AdSlots() {
+    // Made with the SDK (its reset), with room for more ads at once than the game ever shows.
+    static std::vector<AdSlot> slots = [] {
+        std::vector<AdSlot> v;
+        v.reserve(8);
+        return v;
+    }();
+    return slots;
+}
+
+void EndAd(size_t index, uint64_t id, bool completed, bool result) {
+    std::vector<AdSlot>& slots = AdSlots();
+    if (index >= slots.size() || !slots[index].open || slots[index].id != id) return;
+    AdSlot& slot = slots[index];
+    slot.open = false;
+    --S().pending;
+    const AdKind kind = slot.kind;
+    // Out of the slot before they run: a callback may ask for the next ad.
+    std::function<void()> shown = std::move(slot.onShown);
+    std::function<void(bool)> done = std::move(slot.onDone);
+    slot.onShown = nullptr;
+    slot.onDone = nullptr;
+    if (!completed) {
+        Rec("AdCancelled", {{"id", id}, {"ad", KindName(kind)}});
+        return;
+    }
+    if (kind == AdKind::RewardedVideo)
+        Rec("AdCompleted", {{"id", id}, {"ad", KindName(kind)}, {"rewarded", result}});
+    else
+        Rec("AdCompleted", {{"id", id}, {"ad", KindName(kind)}});
+    if (shown) shown();
+    if (done) done(result);
+}
+
 // Hands an ad to the presenter, or completes it at once. The callback given to the game runs at
 // most once, whatever the presenter does.
-void Present(AdKind kind, std::function<void(bool)> onDone) {
+void Present(AdKind kind, std::function<void()> onShown, std::function<void(bool)> onDone) {
     SdkState& s = S();
     const uint64_t id = ++s.nextAdId;
-    auto done = std::make_shared<bool>(false);
+    std::vector<AdSlot>& slots = AdSlots();
+    size_t index = 0;
+    while (index < slots.size() && slots[index].open) ++index;
+    if (index == slots.size()) slots.emplace_back();
+    AdSlot& slot = slots[index];
+    slot.id = id;
+    slot.kind = kind;
+    slot.open = true;
+    slot.onShown = std::move(onShown);
+    slot.onDone = std::move(onDone);
     ++s.pending;
     AdRequest req;
     req.Kind = kind;
     req.Id = id;
-    req.Complete = [done, id, kind, cb = std::move(onDone)](bool result) {
-        if (*done) return;
-        *done = true;
-        --S().pending;
-        nlohmann::json f = {{"id", id}, {"ad", KindName(kind)}};
-        if (kind == AdKind::RewardedVideo) f["rewarded"] = result;
-        Rec("AdCompleted", std::move(f));
-        if (cb) cb(result);
-    };
-    req.Cancel = [done, id, kind] {
-        if (*done) return;
-        *done = true;
-        --S().pending;
-        Rec("AdCancelled", {{"id", id}, {"ad", KindName(kind)}});
-    };
+    req.Complete = [index, id](bool result) { EndAd(index, id, true, result); };
+    req.Cancel = [index, id] { EndAd(index, id, false, false); };
     if (s.presenter) {
         // Copy: the presenter may replace itself while it runs.
         auto presenter = s.presenter;
@@ -132,6 +176,16 @@ void PublisherSdk::TrackCustomEvent(std::string_view eventName, const nlohmann::
     if (!eventType.empty()) f["eventType"] = eventType;
     if (providers) f["providers"] = *providers;
     Rec("CustomEvent", std::move(f));
+}
+
+void PublisherSdk::TrackCustomEventFields(std::string_view eventName,
+                                          std::initializer_list<SdkField> properties,
+                                          std::string_view eventType) {
+    if (eventType.empty())
+        SdkRecorder::Record(SDK_NAME, "CustomEvent", {{"eventName", eventName}}, "properties", properties);
+    else
+        SdkRecorder::Record(SDK_NAME, "CustomEvent", {{"eventName", eventName}, {"eventType", eventType}},
+                            "properties", properties);
 }
 
 const std::string& PublisherSdk::GetPlayerCohort() {
@@ -188,12 +242,12 @@ bool PublisherSdk::IsInterstitialAvailable() {
 
 void PublisherSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions,
                                     std::string_view interstitialType) {
-    nlohmann::json f = {{"ignoreConditions", ignoreConditions}};
-    if (!interstitialType.empty()) f["interstitialType"] = interstitialType;
-    Rec("ShowInterstitial", std::move(f));
-    Present(AdKind::Interstitial, [cb = std::move(onComplete)](bool) {
-        if (cb) cb();
-    });
+    if (interstitialType.empty())
+        Rec("ShowInterstitial", {{"ignoreConditions", ignoreConditions}});
+    else
+        Rec("ShowInterstitial",
+            {{"ignoreConditions", ignoreConditions}, {"interstitialType", interstitialType}});
+    Present(AdKind::Interstitial, std::move(onComplete), nullptr);
 }
 
 bool PublisherSdk::IsRewardedVideoAvailable() {
@@ -203,10 +257,11 @@ bool PublisherSdk::IsRewardedVideoAvailable() {
 }
 
 void PublisherSdk::ShowRewardedVideo(std::function<void(bool)> onComplete, std::string_view rewardedType) {
-    nlohmann::json f = nlohmann::json::object();
-    if (!rewardedType.empty()) f["rewardedType"] = rewardedType;
-    Rec("ShowRewardedVideo", std::move(f));
-    Present(AdKind::RewardedVideo, std::move(onComplete));
+    if (rewardedType.empty())
+        Rec("ShowRewardedVideo");
+    else
+        Rec("ShowRewardedVideo", {{"rewardedType", rewardedType}});
+    Present(AdKind::RewardedVideo, nullptr, std::move(onComplete));
 }
 
 void PublisherSdk::ShowBanner() {
@@ -316,6 +371,7 @@ void PublisherSdk::SetCallScheduler(std::function<void(std::function<void()>)> s
 
 void PublisherSdk::Reset() {
     SdkState& s = S();
+    AdSlots();
     s.availability = AdAvailability::Always;
     s.rng.Seed(0x5eed);
     s.rewardedOutcome = true;

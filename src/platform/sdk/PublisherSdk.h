@@ -15,10 +15,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sdk/SdkRecorder.h"
 
 namespace vornak::engine {
 
@@ -54,6 +57,9 @@ public:
     static void TrackCustomEvent(std::string_view eventName, const nlohmann::json& properties,
                                  std::string_view eventType = {},
                                  const std::vector<std::string>* providers = nullptr);
+    // The same from plain values (the events of every level: nothing built on the heap).
+    static void TrackCustomEventFields(std::string_view eventName, std::initializer_list<SdkField> properties,
+                                       std::string_view eventType = {});
 
     // Cohort. The name set by the program (--cohort) wins over the one remembered from the
     // debug menu; with neither the cohort is empty.

@@ -375,10 +375,12 @@ void GenerationManager::PreloadTemplates() {
     engine::ObjectPool& pool = engine::ObjectPool::Of(*GetScene());
     for (const GenerationBlock& block : generationBlocks)
         for (const GenerationRequirement& req : block.generationRequirements) {
-            if (req.startPrefab) pool.Preload(req.startPrefab, PRELOADED_ENDS);
-            if (req.finishPrefab) pool.Preload(req.finishPrefab, PRELOADED_ENDS);
+            if (req.startPrefab)
+                pool.Preload(req.startPrefab, PRELOADED_ENDS, nullptr, engine::PreloadWake::Now);
+            if (req.finishPrefab)
+                pool.Preload(req.finishPrefab, PRELOADED_ENDS, nullptr, engine::PreloadWake::Now);
             for (const GenerationSettings& g : req.generationSettings)
-                if (g.prefab) pool.Preload(g.prefab, PRELOADED_OBJECTS);
+                if (g.prefab) pool.Preload(g.prefab, PRELOADED_OBJECTS, nullptr, engine::PreloadWake::Now);
         }
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/pool/PoolBench.h"
 #include "support/SceneHarness.h"
@@ -228,6 +231,55 @@ TEST_F(ObjectPoolTest, OnlyTheRootHearsTheHooks) {
     GameObject* go = pool.Spawn(ring);
     pool.Despawn(go);
     for (const std::string& e : events) EXPECT_EQ(e.find("child"), std::string::npos) << e;
+}
+
+// A template with a solid box on a child that starts switched off (woken and prepared too).
+Prefab BoxTemplate(std::string name) {
+    return Prefab{name, [name](Scene& s, Transform* parent) {
+                      GameObject* root = s.CreateGameObject(name, parent);
+                      root->AddComponent<Recorder>();
+                      GameObject* box = s.CreateGameObject("Box", root->GetTransform());
+                      box->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+                      box->SetActive(false);
+                      return root;
+                  }};
+}
+
+TEST_F(ObjectPoolTest, CopiesWokenAtPreloadRunAwakeOnceAndMeetRaysOnlyInPlay) {
+    GameObject* tower = scene.CreateGameObject("Tower");
+    // The tower's list of children has room already, as the game's tower has.
+    Scene::DestroyImmediate(scene.CreateGameObject("Earlier", tower->GetTransform()));
+    const Prefab ring = BoxTemplate("Boxed Ring");
+    pool.Preload(ring, 2, nullptr, PreloadWake::Now);
+    // Awake only: nothing is enabled, nothing started, while the copies wait.
+    EXPECT_EQ(events, (std::vector<std::string>{"Awake", "Awake"}));
+    PhysicsWorld& physics = scene.GetSystem<PhysicsWorld>();
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, hit, 100.0f)) << "a parked copy met a ray";
+
+    events.clear();
+    journal = nullptr;
+    GameObject* go = nullptr;
+    {
+        AllocScope scope;
+        go = pool.Spawn(ring, {0, 0, 0}, Quat::Identity(), tower->GetTransform());
+        go->GetTransform()->GetChild(0)->GetGameObject()->SetActive(true);
+        ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, hit, 100.0f));
+        if (AllocCounter::Counting()) {
+            EXPECT_EQ(scope.MallocCalls(), 0u) << "the first spawn built something";
+        }
+    }
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    journal = &events;
+    pool.Despawn(go);
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, hit, 100.0f));
+    // Woken once: the next spawn enables it again without a second Awake.
+    pool.Spawn(ring, {0, 0, 0}, Quat::Identity(), tower->GetTransform());
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::string("Awake")), 0);
+    // Preloading again wakes nothing twice.
+    events.clear();
+    pool.Preload(ring, 3, nullptr, PreloadWake::Now);
+    EXPECT_EQ(events, (std::vector<std::string>{"Awake"}));
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
