@@ -79,13 +79,7 @@ protected:
     RenderBackend* previousBackend = nullptr;
 };
 
-// Disabled while frames of play still allocate in three places: pooled ring copies woken on
-// their first spawn after a level start (their bodies, colliders, shapes and skin materials are
-// made then, not at load), the publisher stand-in's records (a JSON object per call, the start
-// screen closing at the first touch and the level-end screens), and the ball's fever colour
-// (its material copy is made afresh at the first fever of every session, the shared copies
-// being dropped at each session's end). Enable it once those are made at load.
-TEST_F(SteadyFrameAllocationTest, DISABLED_FramesOfPlayAllocateNothingOnceAWholeCycleHasRun) {
+TEST_F(SteadyFrameAllocationTest, FramesOfPlayAllocateNothingOnceAWholeCycleHasRun) {
     scene::GameSceneOptions options;
     options.seed = 3;
     scene::GameSceneObjects objects = scene::BuildGameScene(*scene, options);
