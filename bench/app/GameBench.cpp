@@ -83,6 +83,9 @@ double NowMs() {
 class FrameKindProbe : public Behaviour {
 public:
     bool started = false, finished = false;
+    // From a level's start to its finish; the frames outside are the screens between levels
+    // (the level's end screens, the shop, the start screen).
+    bool inLevel = false;
     void OnEnable() override {
         GameManager::Instance()->OnGameStart.Add<&FrameKindProbe::Started>(this);
         VornakManager::Instance()->OnFinishReached.Add<&FrameKindProbe::Finished>(this);
@@ -93,8 +96,11 @@ public:
     }
 
 private:
-    void Started() { started = true; }
-    void Finished() { finished = true; }
+    void Started() { started = inLevel = true; }
+    void Finished() {
+        finished = true;
+        inLevel = false;
+    }
 };
 
 struct FrameKindCount {
@@ -164,14 +170,21 @@ void BenchLevels(int levels) {
     std::vector<double> frameMs;
     frameMs.reserve(60 * 60 * 10);
     const int startLevel = LevelManager::Instance()->Level();
-    const long maxFrames = 60L * 60L * 3L * levels;
+    // The first levels after start-up do what a session does only once (every ring template's
+    // first spawn, the first round of shared materials, the screens between levels), so their
+    // counts are shown apart: the goal is for frames once a whole cycle of levels has run, as the
+    // allocation tests measure it.
+    constexpr int CYCLE_LEVELS = 3;
+    const long maxFrames = 60L * 60L * 3L * (levels + CYCLE_LEVELS);
     // The first level start (the scene's first frames) is the scene's build, not a frame of play.
     constexpr long WARM = 120;
-    FrameKindCount steady, levelStart, levelEnd;
+    FrameKindCount firstSteady, firstStart, firstEnd, firstBetween, steady, levelStart, levelEnd, between;
     const auto wall0 = std::chrono::steady_clock::now();
     long f = 0;
     for (; f < maxFrames; ++f) {
         probe->started = probe->finished = false;
+        const bool wasInLevel = probe->inLevel;
+        const bool afterCycle = LevelManager::Instance()->Level() >= startLevel + CYCLE_LEVELS;
         const uint64_t n0 = AllocCounter::Count(), m0 = AllocCounter::ThreadMallocCount();
         const auto t0 = std::chrono::steady_clock::now();
         scene.Step(1.0f / 60.0f);
@@ -179,26 +192,46 @@ void BenchLevels(int levels) {
         const uint64_t n = AllocCounter::Count() - n0, m = AllocCounter::ThreadMallocCount() - m0;
         if (f >= WARM) {
             frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            (probe->started ? levelStart : probe->finished ? levelEnd : steady).Add(n, m);
+            const bool play = wasInLevel || probe->inLevel;
+            if (afterCycle)
+                (probe->started    ? levelStart
+                 : probe->finished ? levelEnd
+                 : play            ? steady
+                                   : between)
+                    .Add(n, m);
+            else
+                (probe->started    ? firstStart
+                 : probe->finished ? firstEnd
+                 : play            ? firstSteady
+                                   : firstBetween)
+                    .Add(n, m);
         }
-        if (LevelManager::Instance()->Level() >= startLevel + levels) break;
+        if (LevelManager::Instance()->Level() >= startLevel + CYCLE_LEVELS + levels) break;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double simSeconds = static_cast<double>(f) / 60.0;
     std::printf("bot play: %d level(s) in %ld frames (%.1f s of game) in %.3f s wall: %.0fx real time\n",
-                levels, f, simSeconds, wall, wall > 0 ? simSeconds / wall : 0.0);
+                CYCLE_LEVELS + levels, f, simSeconds, wall, wall > 0 ? simSeconds / wall : 0.0);
     std::printf("frame (logic + physics, no drawing): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
     if (!AllocCounter::Counting()) {
         std::printf("allocations: not counted in sanitizer builds\n");
     } else {
+        std::printf("allocations on the game's thread, store %s:\n",
+                    onFile ? "on a file" : "in memory (no file could be made)");
+        std::printf(" first %d levels after start-up (after %ld warm-up frames):\n", CYCLE_LEVELS, WARM);
+        firstSteady.Print("steady");
+        firstStart.Print("level start");
+        firstEnd.Print("level end");
+        firstBetween.Print("between");
         std::printf(
-            "allocations on the game's thread after %ld warm-up frames, store %s (goal: 0 per steady frame "
-            "and per level start):\n",
-            WARM, onFile ? "on a file" : "in memory (no file could be made)");
+            " the %d levels after them (goal: 0 per steady frame and per level start; between: the screens "
+            "between levels):\n",
+            levels);
         steady.Print("steady");
         levelStart.Print("level start");
         levelEnd.Print("level end");
+        between.Print("between");
         std::printf("  steady frames: %s; level starts: %s\n", Verdict(steady.mallocs == 0),
                     Verdict(levelStart.mallocs == 0));
     }

@@ -38,6 +38,7 @@ void WriteNumber(engine::Text* text, int value) {
 
 void ScorePanel::Awake() {
     UIPanel::Awake();
+    shownPopUps.reserve(POPUP_PRELOAD_COUNT + PERFECT_POPUP_PRELOAD_COUNT);
     SubscribeLocalization();
     // A scene without pop-up templates (a test's bare panel) has nothing to preload, and should
     // not make a run controller just to ask which scoring it uses.
@@ -192,13 +193,14 @@ void ScorePanel::ClearPopUps() {
     engine::Transform* content = Content.Get();
     if (!content) return;
     // Despawning parks a copy elsewhere, which changes the list being read: collect first.
-    std::vector<engine::GameObject*> shown;
+    shownPopUps.clear();
     for (engine::Transform* child : content->Children()) {
         engine::GameObject* go = child->GetGameObject();
-        if (go->ActiveSelf() && go->GetComponent<TextPopUp>()) shown.push_back(go);
+        if (go->ActiveSelf() && go->GetComponent<TextPopUp>()) shownPopUps.push_back(go);
     }
     engine::ObjectPool& pool = engine::ObjectPool::Of(*GetGameObject()->GetScene());
-    for (engine::GameObject* go : shown) pool.Despawn(go);
+    for (engine::GameObject* go : shownPopUps) pool.Despawn(go);
+    shownPopUps.clear();
 }
 
 int ScorePanel::VisiblePopUps() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -119,6 +120,9 @@ private:
     std::string lastPopUpText;
     TextPopUpType lastPopUpType = TextPopUpType::Score;
     int popUpCount = 0;
+    // The pop-ups to clear at the finish, collected before despawning (which reorders the list
+    // being read); room for every preloaded one is made at wake so a finish allocates nothing.
+    std::vector<engine::GameObject*> shownPopUps;
 };
 
 }  // namespace vornak
