@@ -12,6 +12,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "support/FrameKinds.h"
 #include "support/GameSceneHarness.h"
 
 namespace vornak {
@@ -19,23 +20,7 @@ namespace {
 
 using engine::AllocCounter;
 
-// Marks the frames in which a session starts and in which the finish is reached.
-class FrameKinds : public engine::Behaviour {
-public:
-    bool started = false, finished = false;
-    void OnEnable() override {
-        GameManager::Instance()->OnGameStart.Add<&FrameKinds::Started>(this);
-        VornakManager::Instance()->OnFinishReached.Add<&FrameKinds::Finished>(this);
-    }
-    void OnDisable() override {
-        if (auto* gm = GameManager::Instance()) gm->OnGameStart.Remove<&FrameKinds::Started>(this);
-        if (auto* vm = VornakManager::Instance()) vm->OnFinishReached.Remove<&FrameKinds::Finished>(this);
-    }
-
-private:
-    void Started() { started = true; }
-    void Finished() { finished = true; }
-};
+using test::FrameKinds;
 
 struct Counts {
     int frames = 0;

@@ -22,6 +22,7 @@
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "support/FrameKinds.h"
 #include "support/GameSceneHarness.h"
 
 namespace vornak::app {
@@ -32,23 +33,7 @@ namespace fs = std::filesystem;
 
 #if !defined(__SANITIZE_ADDRESS__)
 
-// Which frames start a level and which reach its finish.
-class FrameKinds : public Behaviour {
-public:
-    bool started = false, finished = false;
-    void OnEnable() override {
-        GameManager::Instance()->OnGameStart.Add<&FrameKinds::Started>(this);
-        VornakManager::Instance()->OnFinishReached.Add<&FrameKinds::Finished>(this);
-    }
-    void OnDisable() override {
-        if (auto* gm = GameManager::Instance()) gm->OnGameStart.Remove<&FrameKinds::Started>(this);
-        if (auto* vm = VornakManager::Instance()) vm->OnFinishReached.Remove<&FrameKinds::Finished>(this);
-    }
-
-private:
-    void Started() { started = true; }
-    void Finished() { finished = true; }
-};
+using test::FrameKinds;
 
 class SteadyFrameAllocationTest : public test::GameSceneHarness {
 protected:
