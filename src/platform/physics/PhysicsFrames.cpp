@@ -223,11 +223,14 @@ void WorldImpl::RebuildFrame(FrameState* f) {
         f->inWorld = true;
         return;
     }
-    // Parked rather than removed while empty, as single colliders are: a pooled ring comes back.
-    if (!rec.live)
-        Park(obj);
-    else
+    // Out of the world while empty, as single colliders are; object and compound are kept for
+    // when the pooled ring comes back.
+    if (!rec.live) {
+        world->removeCollisionObject(obj);
+        f->inWorld = false;
+    } else {
         world->updateSingleAabb(obj);
+    }
 }
 
 // ---- sync ----

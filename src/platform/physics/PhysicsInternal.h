@@ -84,8 +84,7 @@ struct ColliderState {
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger
-    bool inWorld = false;
-    bool parked = false;  // object still in Bullet, dormant, while the collider is off
+    bool inWorld = false;                       // off colliders keep object and shape, out of Bullet's world
     ObjRecord rec;
 
     // Part: pose relative to the body's centre-of-mass frame, and the child index. A trigger of a
@@ -111,7 +110,7 @@ struct FrameState {
     Transform* transform = nullptr;
     bool registered = false;
     bool queued = false;   // waiting for a rebuild
-    bool inWorld = false;  // the object is in Bullet (live or parked)
+    bool inWorld = false;  // the object is in Bullet's world (only while it has live triggers)
     SpinCompound compound;
     btCollisionObject object;
     ObjRecord rec;
@@ -317,11 +316,6 @@ struct WorldImpl {
     void RebuildBody(BodyState* b);
     void AddSingle(ColliderState* c);
     void RemoveSingle(ColliderState* c);
-    void Park(btCollisionObject* obj);
-    static constexpr float PARK_DISTANCE = 1.0e6f;
-    static constexpr float PARK_SPACING = 4.0f;
-    static constexpr uint32_t PARK_GRID = 256;
-    uint32_t parkSpot = 0;
     void TakeBodyOut(BodyState* b);
     void RefreshRecord(ColliderState* c);
     BodyState* FindBody(ColliderState* c) const;

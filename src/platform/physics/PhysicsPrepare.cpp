@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include "platform/core/GameObject.h"
+
 #include "platform/physics/PhysicsInternal.h"
 
 namespace vornak::engine {
@@ -65,6 +67,11 @@ void PhysicsWorld::Prepare(GameObject* root) {
     w.worldBodies.reserve(w.preparedBodies);
     w.frames.reserve(w.preparedFrames);
     w.frameQueue.reserve(w.preparedFrames);
+    // Bullet's own per-object arrays too: off objects are out of its world, so the peak in play
+    // is higher than anything met while preparing one copy at a time.
+    const int objects = static_cast<int>(colliders + w.preparedFrames + w.preparedBodies);
+    w.world->getCollisionObjectArray().reserve(objects);
+    w.world->getSimulationIslandManager()->getUnionFind().allocate(objects);
 }
 
 }  // namespace vornak::engine

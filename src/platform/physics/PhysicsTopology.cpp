@@ -38,10 +38,6 @@ void WorldImpl::UnregisterCollider(ColliderState* c) {
 
 void WorldImpl::ForgetCollider(ColliderState* c) {
     UnregisterCollider(c);
-    if (c->parked) {
-        world->removeCollisionObject(c->object.get());
-        c->parked = false;
-    }
     if (c->queued) {
         EraseValue(resolveQueue, c);
         c->queued = false;
@@ -177,10 +173,6 @@ void WorldImpl::Resolve(ColliderState* c) {
 void WorldImpl::BuildShape(ColliderState* c, bool forDynamic) {
     c->shapeDirty = false;
     c->builtForDynamic = forDynamic;
-    if (c->parked) {
-        world->removeCollisionObject(c->object.get());
-        c->parked = false;
-    }
     if (c->object) c->object->setCollisionShape(nullptr);
     c->shape.reset(c->owner->CreateShape(c->scale, forDynamic));
     if (!c->shape) return;
@@ -259,14 +251,8 @@ void WorldImpl::AddSingle(ColliderState* c) {
     const btTransform w = ColliderWorld(c);
     obj->setWorldTransform(w);
     obj->setInterpolationWorldTransform(w);
-    if (c->parked) {
-        // Back from the car park: a fresh box puts it among the moving proxies, which are paired
-        // against everything at the next step.
-        c->parked = false;
-        world->updateSingleAabb(obj);
-    } else {
-        world->addCollisionObject(obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    }
+    // Its proxy and tree node come from the recycled blocks the last one went back to.
+    world->addCollisionObject(obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // Not simulated: Bullet skips its box refresh, and we refresh it when the transform moves.
     obj->forceActivationState(ISLAND_SLEEPING);
     c->inWorld = true;
@@ -274,26 +260,14 @@ void WorldImpl::AddSingle(ColliderState* c) {
 }
 
 void WorldImpl::RemoveSingle(ColliderState* c) {
-    // Parked rather than removed: pooled objects come and go all level long, and taking a proxy
-    // out of the broadphase and back costs allocations. A parked object pairs with nothing and
-    // queries pass it by.
+    // Out of Bullet's world, object and shape kept: pooled objects come and go all level long, and
+    // every object left in the world, however far away, costs each step's passes over all of
+    // them (boxes, kinematic state, islands, the broadphase trees). Taking a proxy out and back
+    // touches no heap: Bullet's blocks are recycled.
     c->rec.live = false;
-    Park(c->object.get());
+    world->removeCollisionObject(c->object.get());
     EraseValue(singles, c);
     c->inWorld = false;
-    c->parked = true;
-}
-
-void WorldImpl::Park(btCollisionObject* obj) {
-    btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
-    world->getPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher.get());
-    // Far from the level, where no query or moving box walks past it: the pool keeps many. Each
-    // on its own spot of a grid: boxes parked on top of each other would overlap in pairs, and
-    // the broadphase would walk every one of those pairs at every step.
-    const uint32_t k = parkSpot++ % (PARK_GRID * PARK_GRID);
-    const btVector3 far(PARK_DISTANCE + PARK_SPACING * static_cast<btScalar>(k % PARK_GRID), PARK_DISTANCE,
-                        PARK_DISTANCE + PARK_SPACING * static_cast<btScalar>(k / PARK_GRID));
-    broadphase->setAabb(proxy, far, far + btVector3(1, 1, 1), dispatcher.get());
 }
 
 void WorldImpl::TakeBodyOut(BodyState* b) {

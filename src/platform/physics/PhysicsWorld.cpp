@@ -184,8 +184,8 @@ WorldImpl::~WorldImpl() {
     // still registered (a world torn down on its own) is taken out of Bullet before Bullet goes.
     for (ColliderState* s : slots) {
         if (!s) continue;
-        if ((s->inWorld || s->parked) && s->object) world->removeCollisionObject(s->object.get());
-        s->inWorld = s->parked = false;
+        if (s->inWorld && s->object) world->removeCollisionObject(s->object.get());
+        s->inWorld = false;
         s->registered = false;
     }
     for (BodyState* b : worldBodies) world->removeRigidBody(b->body.get());
