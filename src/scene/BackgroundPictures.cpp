@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/render/RenderBackend.h"
 #include "platform/render/Texture.h"
 
 namespace vornak::scene {
@@ -154,21 +155,25 @@ std::shared_ptr<engine::Sprite> BackgroundPicture(std::string_view path) {
     if (auto it = made.find(path); it != made.end()) return it->second;
     if (!Find(path)) return nullptr;
     constexpr int W = BACKGROUND_PICTURE_WIDTH, H = BACKGROUND_PICTURE_HEIGHT;
-    auto texture = std::make_shared<engine::Texture2D>(W, H, std::string(path));
+    auto paint = [name = std::string(path)](uint8_t* pixels) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const float shade = BackgroundPictureShade(name, (static_cast<float>(x) + 0.5f) / W,
+                                                           (static_cast<float>(y) + 0.5f) / H);
+                // Half a step of noise: soft ramps in 8 bits would show bands.
+                const float dither = Unit(Hash(static_cast<uint32_t>(y * W + x))) - 0.5f;
+                const auto level =
+                    static_cast<uint8_t>(std::clamp(shade * 255.0f + dither, 0.0f, 255.0f) + 0.5f);
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * W + x) * 4];
+                p[0] = p[1] = p[2] = level;
+                p[3] = 255;
+            }
+    };
+    auto texture = std::make_shared<engine::Texture2D>(W, H, std::string(path), std::move(paint));
     texture->Filter = engine::FilterMode::Bilinear;
-    std::vector<uint8_t> pixels(static_cast<size_t>(W) * H * 4);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const float shade = BackgroundPictureShade(path, (static_cast<float>(x) + 0.5f) / W,
-                                                       (static_cast<float>(y) + 0.5f) / H);
-            // Half a step of noise: soft ramps in 8 bits would show bands.
-            const float dither = Unit(Hash(static_cast<uint32_t>(y * W + x))) - 0.5f;
-            const auto level = static_cast<uint8_t>(std::clamp(shade * 255.0f + dither, 0.0f, 255.0f) + 0.5f);
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * W + x) * 4];
-            p[0] = p[1] = p[2] = level;
-            p[3] = 255;
-        }
-    texture->SetPixels(pixels.data(), pixels.size());
+    // Painted now where something draws (a level start that first shows it then paints nothing);
+    // a run that draws nothing never needs the pixels.
+    if (!engine::RenderBackend::Current().IsNull()) texture->Pixels();
     // One unit tall: the plane that shows it is scaled to the view.
     auto sprite = engine::Sprite::Create(texture, static_cast<float>(H));
     sprite->Name = std::string(path);

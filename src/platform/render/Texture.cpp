@@ -22,12 +22,31 @@ Texture2D::Texture2D(int w, int h, std::string name)
       instanceId(NextAssetInstanceId()),
       pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255) {}
 
+Texture2D::Texture2D(int w, int h, std::string name, PixelPainter paint)
+    : Name(std::move(name)),
+      width(std::max(1, w)),
+      height(std::max(1, h)),
+      instanceId(NextAssetInstanceId()) {
+    if (paint)
+        painter = std::move(paint);
+    else
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+}
+
+void Texture2D::Paint() const {
+    const PixelPainter paint = std::move(painter);
+    painter = nullptr;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+    paint(pixels.data());
+}
+
 Texture2D::~Texture2D() {
     ReleaseGpuTexture(gpu);
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (painter) Paint();
     uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -39,6 +58,7 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
+    if (painter) Paint();
     const uint8_t* p =
         &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
@@ -46,12 +66,14 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::Fill(const Color& c) {
     const uint8_t b[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    if (painter) Paint();
     for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], b, 4);
     ++version;
 }
 
 void Texture2D::SetPixels(const uint8_t* rgba, size_t byteCount) {
     if (!rgba) return;
+    if (painter) Paint();
     std::memcpy(pixels.data(), rgba, std::min(byteCount, pixels.size()));
     ++version;
 }

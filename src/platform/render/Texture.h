@@ -3,6 +3,7 @@
 // CPU; the GL backend uploads a texture the first time it is drawn and again after a change.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ enum class WrapMode { Repeat, Clamp };
 class Texture2D {
 public:
     Texture2D(int width, int height, std::string name = "Texture");
+    // Fills the w x h x 4 bytes of a texture (rows from the bottom up).
+    using PixelPainter = std::function<void(uint8_t* rgba)>;
+    // A texture whose pixels are painted when first read (drawn, uploaded or looked at), not
+    // when made: a picture nobody looks at, as in a run that draws nothing, costs no painting.
+    Texture2D(int width, int height, std::string name, PixelPainter painter);
     ~Texture2D();
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
@@ -33,7 +39,12 @@ public:
     Color GetPixel(int x, int y) const;
     void Fill(const Color& c);
     // Rows from the bottom up, 4 bytes a pixel.
-    const std::vector<uint8_t>& Pixels() const { return pixels; }
+    const std::vector<uint8_t>& Pixels() const {
+        if (painter) Paint();
+        return pixels;
+    }
+    // True while the pixels of a texture made with a painter wait to be painted.
+    bool PixelsPending() const { return static_cast<bool>(painter); }
     void SetPixels(const uint8_t* rgba, size_t byteCount);
     // Counts changes, so the backend knows when to upload again.
     uint64_t Version() const { return version; }
@@ -55,7 +66,9 @@ private:
     int width, height;
     int instanceId;
     uint64_t version = 1;
-    std::vector<uint8_t> pixels;
+    mutable std::vector<uint8_t> pixels;
+    mutable PixelPainter painter;
+    void Paint() const;
 };
 
 // A rectangle of a texture with a pivot, shown by a sprite renderer.
