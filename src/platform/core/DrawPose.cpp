@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Transform.h"
+#include "platform/render/RenderBackend.h"
 
 namespace vornak::engine {
 namespace {
@@ -59,10 +60,14 @@ float DrawPoseSystem::Blend() const {
     return Mathf::Clamp01(scene->FixedAccumulator() / fdt);
 }
 
-bool DrawPoseSystem::Blended(const Entry& e, Vector3& p, Quaternion& q) const {
+bool DrawPoseSystem::Blends(const Entry& e) const {
     // Moved since the step (a reset, a placement from logic): drawn where it is now.
     if (e.t->LocalPosition() != e.position || e.t->LocalRotation() != e.rotation) return false;
-    if (Vec::Distance(e.prevPosition, e.position) > TELEPORT_DISTANCE) return false;
+    return Vec::Distance(e.prevPosition, e.position) <= TELEPORT_DISTANCE;
+}
+
+bool DrawPoseSystem::Blended(const Entry& e, Vector3& p, Quaternion& q) const {
+    if (!Blends(e)) return false;
     const float a = Blend();
     p = Vec::LerpUnclamped(e.prevPosition, e.position, a);
     q = glm::slerp(e.prevRotation, e.rotation, a);
@@ -138,6 +143,18 @@ void DrawPoseSystem::OnFixedStep() {
 }
 
 void DrawPoseSystem::OnRender() {
+    if (&RenderBackend::Current() == &RenderBackend::Headless()) {
+        // Nothing looks at drawn poses in a run that draws nothing: none is put on a transform,
+        // only where blending stopped is kept, as followers read it in the frames after.
+        for (Entry& e : entries) {
+            e.applied = false;
+            if (Blends(e)) continue;
+            e.prevPosition = e.position = e.t->LocalPosition();
+            e.prevRotation = e.rotation = e.t->LocalRotation();
+        }
+        for (Override& o : overrides) o.applied = false;
+        return;
+    }
     for (Override& o : overrides) {
         o.applied = false;
         if (o.frame != Time::frameCount || !o.t) continue;

@@ -61,6 +61,8 @@ private:
         bool applied = false;
     };
     const Entry* Find(const Transform* t) const;
+    // Drawn between the last two steps this frame (not moved since the step, not a teleport).
+    bool Blends(const Entry& e) const;
     bool Blended(const Entry& e, Vector3& p, Quaternion& q) const;
     // The drawn local pose: blended and nudged; false when it is the simulated pose itself.
     bool Drawn(const Entry& e, Vector3& p, Quaternion& q, bool* blended = nullptr) const;

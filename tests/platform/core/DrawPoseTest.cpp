@@ -4,6 +4,7 @@
 
 #include "platform/core/DrawPose.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/render/RenderBackend.h"
 
 namespace vornak::physicstest {
 namespace {
@@ -105,6 +106,49 @@ TEST_F(DrawPoseTest, APlacementFromLogicIsDrawnWhereItIsAndFollowersSeeTheDrawnP
     Scene::Destroy(ball);
     scene->Step(1.0f / 60.0f);
     EXPECT_FALSE(drawPose.IsTracked(gone));
+}
+
+TEST_F(DrawPoseTest, ARunThatDrawsNothingPutsNoDrawnPoseOnATransformAndFollowersReadTheSame) {
+    struct Run {
+        std::vector<Vector3> followed;  // what a follower reads after each frame
+        std::vector<Vector3> seenWhileDrawing;
+        std::vector<Vector3> simulated;
+    };
+    auto play = [this](RenderBackend& backend) {
+        RenderBackend* previous = &RenderBackend::Current();
+        RenderBackend::SetCurrent(&backend);
+        GameObject* ball = Object("Ball", Vector3(0.0f));
+        ball->AddComponent<SphereCollider>();
+        auto* rb = ball->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity(Vector3(12.0f, 0.0f, 0.0f));
+        auto& probe = scene->GetSystem<RenderProbe>();
+        probe.watched = ball->GetTransform();
+        const auto& drawPose = scene->GetSystem<DrawPoseSystem>();
+        Run run;
+        for (int f = 0; f < 40; ++f) {
+            // A placement from logic between steps: blending stops there, and the frames after
+            // start from it.
+            if (f == 17) ball->GetTransform()->SetPosition(Vector3(0.0f, 5.0f, 0.0f));
+            scene->Step(f == 17 ? 0.001f : 1.0f / 60.0f);
+            run.followed.push_back(drawPose.DrawnPosition(ball->GetTransform()));
+            run.simulated.push_back(ball->GetTransform()->Position());
+        }
+        run.seenWhileDrawing = probe.drawn;
+        RenderBackend::SetCurrent(previous);
+        return run;
+    };
+    const Run drawn = play(RenderBackend::Null());
+    TearDown();
+    SetUp();
+    const Run headless = play(RenderBackend::Headless());
+    ASSERT_EQ(headless.followed.size(), drawn.followed.size());
+    for (size_t i = 0; i < drawn.followed.size(); ++i)
+        EXPECT_EQ(headless.followed[i], drawn.followed[i]) << i;
+    EXPECT_EQ(headless.simulated, drawn.simulated);
+    EXPECT_EQ(headless.seenWhileDrawing, headless.simulated) << "a drawn pose was put on the ball";
+    EXPECT_NE(drawn.seenWhileDrawing, drawn.simulated)
+        << "the drawing run blends nothing: the case shows nothing";
 }
 
 }  // namespace
