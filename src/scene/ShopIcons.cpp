@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 #include "scene/SceneLook.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr Color BACKDROP{0.93f, 0.94f, 0.97f, 1.0f};
 constexpr Color MODEL{0.96f, 0.40f, 0.45f, 1.0f};
 
-std::shared_ptr<engine::Sprite> Draw(const engine::Mesh* mesh) {
+void Paint(const engine::Mesh* mesh, uint8_t* rgba) {
     constexpr int N = SHOP_ICON_SIZE;
     std::vector<Color> pixels(static_cast<size_t>(N * N), Color(0.0f, 0.0f, 0.0f, 0.0f));
     // The round backdrop, smoothed at its rim.
@@ -95,9 +96,24 @@ std::shared_ptr<engine::Sprite> Draw(const engine::Mesh* mesh) {
                 }
         }
     }
-    auto texture = std::make_shared<engine::Texture2D>(N, N, "Shop Icon");
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) texture->SetPixel(x, y, pixels[static_cast<size_t>(y * N + x)]);
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Color& c = pixels[i];
+        uint8_t* p = rgba + i * 4;
+        p[0] = byte(c.r);
+        p[1] = byte(c.g);
+        p[2] = byte(c.b);
+        p[3] = byte(c.a);
+    }
+}
+
+std::shared_ptr<engine::Sprite> Draw(std::shared_ptr<engine::Mesh> mesh) {
+    constexpr int N = SHOP_ICON_SIZE;
+    auto texture = std::make_shared<engine::Texture2D>(
+        N, N, "Shop Icon", [mesh = std::move(mesh)](uint8_t* rgba) { Paint(mesh.get(), rgba); });
+    // Painted now where something draws (the shop then opens without painting); a run that
+    // draws nothing never needs the pixels.
+    if (!engine::RenderBackend::Current().IsNull()) texture->Pixels();
     return engine::Sprite::Create(texture, static_cast<float>(N));
 }
 
@@ -107,8 +123,7 @@ std::shared_ptr<engine::Sprite> ShopIcon(const std::string& name) {
     static std::map<std::string, std::shared_ptr<engine::Sprite>> icons;
     auto& icon = icons[name];
     if (!icon) {
-        const auto mesh = ShopIconMesh(name);
-        icon = Draw(mesh.get());
+        icon = Draw(ShopIconMesh(name));
     }
     return icon;
 }

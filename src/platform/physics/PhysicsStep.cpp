@@ -37,7 +37,12 @@ void WorldImpl::Sync(bool full) {
     ApplyTopology();
     movedLastSync = 0;
     for (size_t i = 0; i < worldBodies.size(); ++i) SyncBody(worldBodies[i], full);
-    for (size_t i = 0; i < freeBodies.size(); ++i) SyncBody(freeBodies[i], full);
+    // Bodies without colliders are outside every query: a query need not catch up with them,
+    // the step's sync does (a move asked for is still carried out at once, as it moves the transform).
+    for (size_t i = 0; i < freeBodies.size(); ++i) {
+        BodyState* b = freeBodies[i];
+        if (full || b->hasMovePosition || b->hasMoveRotation) SyncBody(b, full);
+    }
     // A query right after another, with no transform moved between them, has no collider to
     // follow (the bot's rays come in a row); a step looks at layers and parents as well.
     if (full || Transform::MovesSoFar() != movesSynced) {
