@@ -37,7 +37,12 @@ void RotateBySpeedBehaviour::Update() {
     if (!gm || gm->State != GameState::Playing) return;
     const SegmentsManager* sm = SegmentsManager::Instance();
     const float clock = sm ? sm->RotationAnimationTime : 0.0f;
-    engine::Vector3 euler = engine::Quat::ToEuler(startingRotation);
+    if (!eulerKnown || startingRotation != eulerOf) {
+        eulerKnown = true;
+        eulerOf = startingRotation;
+        startingEuler = engine::Quat::ToEuler(startingRotation);
+    }
+    engine::Vector3 euler = startingEuler;
     if (axis.y != 0.0f) euler.y = (previousAngle + Speed * clock * speedModifier) * axis.y;
     thisTransform->SetLocalRotation(engine::Quat::Euler(euler));
 }

@@ -31,6 +31,11 @@ private:
     engine::Routine InitializeAtEndOfFrame();
     void Initialize();
     bool initialized = false;
+    // The angles of `startingRotation`, worked out again only when it changes: every ring asks
+    // every frame.
+    engine::Quaternion eulerOf{1, 0, 0, 0};
+    bool eulerKnown = false;
+    engine::Vector3 startingEuler{0.0f};
 };
 
 }  // namespace vornak
