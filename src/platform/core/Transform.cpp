@@ -18,6 +18,11 @@ void Transform::MarkDirty() {
     for (Transform* c : children) c->MarkDirty();
 }
 
+void Transform::CountLocalMove() {
+    ++localVersion;
+    for (Transform* a = parent; a; a = a->parent) ++a->movesBelow;
+}
+
 void Transform::MarkWorldStale() {
     dirty = true;
     for (Transform* c : children) c->MarkWorldStale();
@@ -45,26 +50,26 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation = glm::normalize(q);
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition = p;
     localRotation = glm::normalize(q);
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
@@ -93,20 +98,20 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition = parent ? parent->InverseTransformPoint(p) : p;
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
 }
@@ -197,6 +202,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = LossyScale();
     if (parent) {
         parent->TouchHierarchy();
+        for (Transform* a = parent; a; a = a->parent) ++a->movesBelow;
         std::erase(parent->children, this);
     }
     parent = newParent;
@@ -215,7 +221,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScale = ws;
         }
     }
-    ++localVersion;
+    CountLocalMove();
     ++movesSoFar;
     MarkDirty();
     bool nowActive = go->ActiveInHierarchy();

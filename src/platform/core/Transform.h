@@ -87,6 +87,9 @@ public:
     // Counts changes of this transform's own local pose and parent (not its parents' moves): with
     // it a follower of a turning frame tells whether anything moved within the frame.
     uint64_t LocalVersion() const { return localVersion; }
+    // Counts changes of the local versions of everything below this transform (a child moved,
+    // re-parented in or out): a turning frame whose count did not move has nothing inside to follow.
+    uint64_t MovesBelow() const { return movesBelow; }
     // Counts every move of any transform: a follower that saw the same count last time has no
     // transform to look at.
     static uint64_t MovesSoFar() { return movesSoFar; }
@@ -100,6 +103,7 @@ private:
     void MarkDirty();
     void MarkWorldStale();
     void UpdateWorld() const;
+    void CountLocalMove();
 
     Vector3 localPosition{0.0f};
     Quaternion localRotation{1, 0, 0, 0};
@@ -112,6 +116,7 @@ private:
     mutable bool dirty = true;
     uint64_t poseVersion = 1;
     uint64_t localVersion = 1;
+    uint64_t movesBelow = 0;
     static uint64_t movesSoFar;
     uint64_t hierarchyVersion = 0;
 };

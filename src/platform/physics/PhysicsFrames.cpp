@@ -238,7 +238,12 @@ void WorldImpl::RebuildFrame(FrameState* f) {
 void WorldImpl::SyncFrame(FrameState* f, bool full) {
     if (!f->inWorld || !f->rec.live || f->queued) return;
     bool inside = false;  // something moved within the frame
-    for (ColliderState* m : f->members) {
+    // A query after the tower turned: nothing below the frame moved, so no member has news.
+    const uint64_t below = f->transform->MovesBelow();
+    const bool look = full || below != f->movesBelowSeen;
+    f->movesBelowSeen = below;
+    for (size_t i = 0; look && i < f->members.size(); ++i) {
+        ColliderState* m = f->members[i];
         const Transform* t = m->transform;
         if (full && (t->Parent() != m->parentSeen || SafeLayer(m->owner->GetGameObject()) != m->layer)) {
             QueueResolve(m);

@@ -116,6 +116,7 @@ struct FrameState {
     ObjRecord rec;
     std::vector<ColliderState*> members;  // by serial
     uint64_t poseVersion = 0;
+    uint64_t movesBelowSeen = ~0ull;  // Transform::MovesBelow() when its members were last followed
     // Origin and axis the broadphase box was made for: turning about the axis keeps it.
     btVector3 boxOrigin{0, 0, 0};
     btVector3 boxAxis{0, 0, 0};

@@ -198,6 +198,21 @@ TEST_F(TurningFrameTest, TriggersLeaveAndRejoinWithTheirObjectsAndTheFrame) {
         EXPECT_NEAR(a.distance, b.distance, 1e-4f);
     }
 
+    // Its pivot turned half round (a move between the trigger and the frame), with no step before
+    // the next query: met where it went, not where it was.
+    Transform* pivot = slice->GetTransform()->Parent();
+    auto meets = [&](const Vector3& at) {
+        RaycastHit all[16];
+        const int n = world->RaycastAll(Vector3(at.x, 5, at.z), Vector3(0, -1, 0), all, 16, 10.0f);
+        for (int i = 0; i < n; ++i)
+            if (Name(all[i].collider) == under) return true;
+        return false;
+    };
+    const Vector3 was = slice->GetTransform()->Position();
+    pivot->SetLocalRotation(pivot->LocalRotation() * Quat::Euler(0, 180.0f, 0));
+    EXPECT_TRUE(meets(slice->GetTransform()->Position()));
+    EXPECT_FALSE(meets(was));
+
     // A frame destroyed hands its triggers back too.
     Scene::DestroyImmediate(frame);
     EXPECT_EQ(firstDown(0.0f), firstDown(TWIN_OFFSET));
