@@ -303,6 +303,7 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     s.movedLastSync = impl->movedLastSync;
     s.contactPairs = static_cast<int>(impl->active.size());
     s.steps = impl->steps;
+    s.worldObjects = impl->world->getNumCollisionObjects();
     return s;
 }
 

@@ -105,6 +105,7 @@ public:
         int bodies = 0;         // rigid bodies in the world
         int movedLastSync = 0;  // objects whose pose the last sync pushed to the simulation
         int contactPairs = 0;   // touching collider pairs after the last step
+        int worldObjects = 0;   // objects in Bullet's world, which every step walks (none switched off)
         long steps = 0;
     };
     Stats GetStats() const;

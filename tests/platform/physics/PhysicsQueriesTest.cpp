@@ -325,5 +325,33 @@ TEST(PhysicsBenchTowerTest, ProbesAndLandingRaysMeetTheRings) {
     EXPECT_NEAR(hit.point.y, 0.15f, 1e-4f);
 }
 
+TEST_F(PhysicsQueriesTest, SwitchedOffCollidersLeaveTheSimulationAndComeBackWhole) {
+    GameObject* floor = Box("Floor", Vector3(0.0f), BodyKind::Static, false, Vector3(10, 1, 10));
+    GameObject* ring = Object("Ring", Vector3(0, 3, 0));
+    ring->AddComponent<TurningFrame>();
+    GameObject* gate = Object("Gate", Vector3(0, 3, 0), ring->GetTransform());
+    gate->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    Steps(1);
+    const int all = world->GetStats().worldObjects;  // the floor and the ring's frame
+    floor->SetActive(false);
+    ring->SetActive(false);
+    Steps(1);
+    EXPECT_EQ(world->GetStats().worldObjects, all - 2) << "switched off, still walked by every step";
+    RaycastHit hit;
+    EXPECT_FALSE(world->Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, 20.0f));
+
+    // Back in play: a ball dropped through the gate meets it and lands on the floor.
+    floor->SetActive(true);
+    ring->SetActive(true);
+    GameObject* ball = Sphere("Ball", Vector3(0, 6, 0), 0.3f, BodyKind::Dynamic);
+    Steps(100);
+    EXPECT_EQ(world->GetStats().worldObjects, all + 1);
+    EXPECT_EQ(LogOf(ball)->Count("TriggerEnter:Gate"), 1);
+    EXPECT_EQ(LogOf(ball)->Count("CollisionEnter:Floor"), 1);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 0.8f, 0.05f);
+    ASSERT_TRUE(world->Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.collider->GetGameObject(), floor);
+}
+
 }  // namespace
 }  // namespace vornak::physicstest
