@@ -30,16 +30,23 @@ public:
     Vector3 lift{0.0f};
 };
 
-using DrawPoseTest = PhysicsTest;
+class DrawPoseTest : public PhysicsTest {
+protected:
+    // A ball moving at `velocity` without gravity, watched by the render probe.
+    GameObject* WatchedBall(const Vector3& velocity) {
+        GameObject* ball = Object("Ball", Vector3(0.0f));
+        ball->AddComponent<SphereCollider>();
+        auto* rb = ball->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity(velocity);
+        scene->GetSystem<RenderProbe>().watched = ball->GetTransform();
+        return ball;
+    }
+};
 
 TEST_F(DrawPoseTest, AMovingBodyIsDrawnEvenlyBetweenStepsAndComesBackForLogic) {
-    GameObject* ball = Object("Ball", Vector3(0.0f));
-    ball->AddComponent<SphereCollider>();
-    auto* rb = ball->AddComponent<Rigidbody>();
-    rb->SetUseGravity(false);
-    rb->SetVelocity(Vector3(12.0f, 0.0f, 0.0f));
+    GameObject* ball = WatchedBall(Vector3(12.0f, 0.0f, 0.0f));
     auto& probe = scene->GetSystem<RenderProbe>();
-    probe.watched = ball->GetTransform();
     // 50 steps a second against 60 frames, slowed as a level slows the game: the steps land
     // unevenly on the frames, the drawn ball does not.
     for (const float scale : {1.0f, 0.8067f}) {
@@ -117,13 +124,8 @@ TEST_F(DrawPoseTest, ARunThatDrawsNothingPutsNoDrawnPoseOnATransformAndFollowers
     auto play = [this](RenderBackend& backend) {
         RenderBackend* previous = &RenderBackend::Current();
         RenderBackend::SetCurrent(&backend);
-        GameObject* ball = Object("Ball", Vector3(0.0f));
-        ball->AddComponent<SphereCollider>();
-        auto* rb = ball->AddComponent<Rigidbody>();
-        rb->SetUseGravity(false);
-        rb->SetVelocity(Vector3(12.0f, 0.0f, 0.0f));
+        GameObject* ball = WatchedBall(Vector3(12.0f, 0.0f, 0.0f));
         auto& probe = scene->GetSystem<RenderProbe>();
-        probe.watched = ball->GetTransform();
         const auto& drawPose = scene->GetSystem<DrawPoseSystem>();
         Run run;
         for (int f = 0; f < 40; ++f) {
