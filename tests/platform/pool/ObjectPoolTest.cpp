@@ -259,6 +259,11 @@ TEST_F(ObjectPoolTest, CopiesWokenAtPreloadRunAwakeOnceAndMeetRaysOnlyInPlay) {
 
     events.clear();
     journal = nullptr;
+    // The process's first look at a type's spawn hooks fills the engine's cast table once; a game
+    // has done that long before, and this test may run alone in its process.
+    GameObject* warm = scene.CreateGameObject("Warm");
+    (void)ComponentCast<ISpawnable>(static_cast<Component*>(warm->AddComponent<Recorder>()));
+    Scene::DestroyImmediate(warm);
     GameObject* go = nullptr;
     {
         AllocScope scope;
