@@ -141,6 +141,8 @@ struct BodyState {
     Vector3 inertia{1.0f};  // diagonal, at the current mass
     float solidVolume = 0.0f;
     float dampingStep = -1.0f;  // step the Bullet damping was worked out for
+    // What of its velocities a step of that length keeps, as Bullet's damping works it out.
+    btScalar linearKeep = 1, angularKeep = 1;
 
     Vector3 pendingForce{0.0f};
     Vector3 pendingImpulse{0.0f};

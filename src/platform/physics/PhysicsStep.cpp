@@ -149,7 +149,10 @@ void WorldImpl::ApplyDamping(BodyState* b, float dt) {
         const float perStep = 1.0f / (1.0f + drag * dt);
         return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
     };
-    b->body->setDamping(toBullet(b->owner->drag), toBullet(b->owner->angularDrag));
+    btRigidBody* rb = b->body.get();
+    rb->setDamping(toBullet(b->owner->drag), toBullet(b->owner->angularDrag));
+    b->linearKeep = btPow(btScalar(1) - rb->getLinearDamping(), dt);
+    b->angularKeep = btPow(btScalar(1) - rb->getAngularDamping(), dt);
 }
 
 void WorldImpl::ClampAngular(BodyState* b) {
@@ -207,7 +210,9 @@ void WorldImpl::IntegrateFreeBodies(float dt) {
         btRigidBody* rb = b->body.get();
         if (!b->Dynamic() || !rb->isActive()) continue;
         rb->applyGravity();
-        rb->applyDamping(dt);
+        // Bullet's damping, its two powers worked out once per step length instead of every step.
+        rb->setLinearVelocity(rb->getLinearVelocity() * b->linearKeep);
+        rb->setAngularVelocity(rb->getAngularVelocity() * b->angularKeep);
         if (rb->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
             rb->setAngularVelocity(rb->getAngularVelocity() + rb->computeGyroscopicImpulseImplicit_Body(dt));
         rb->integrateVelocities(dt);
