@@ -1,5 +1,7 @@
 #include "shop/ShopPanel.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/DiamondsManager.h"
@@ -18,9 +20,29 @@ namespace vornak {
 
 using engine::Store;
 
+namespace {
+
+// A model's resource path, put together in `room` (a choice in the shop is made in play, and
+// the path is longer than a short string keeps inline); a name too long for it (only a damaged
+// store holds one) takes the heap.
+std::string_view ModelPath(std::string_view meshName, std::array<char, 128>& room, std::string& longer) {
+    const std::string_view root = ShopPanel::MODELS_PATH;
+    if (root.size() + meshName.size() > room.size()) {
+        longer.assign(root);
+        longer += meshName;
+        return longer;
+    }
+    std::copy(root.begin(), root.end(), room.begin());
+    std::copy(meshName.begin(), meshName.end(), room.begin() + static_cast<std::ptrdiff_t>(root.size()));
+    return std::string_view(room.data(), root.size() + meshName.size());
+}
+
+}  // namespace
+
 bool ShopPanel::SetMesh(std::string_view meshName) {
-    std::string path(MODELS_PATH);
-    path += meshName;
+    std::array<char, 128> room;
+    std::string longer;
+    const std::string_view path = ModelPath(meshName, room, longer);
     const auto mesh = engine::Resources::LoadMesh(path);
     const engine::Prefab* prefab = mesh ? nullptr : engine::Resources::LoadTemplate(path);
     if (!mesh && !prefab) {
@@ -85,6 +107,8 @@ void ShopPanel::OnInit() {
         ballMeshFilter = ball->GetComponentInChildren<engine::MeshFilter>(true);
     if (engine::Scene* scene = GetScene())
         modelSelectorBehaviour = scene->FindObjectOfType<ModelSelectorBehaviour>(true);
+    // Every model's mesh is made now: a choice in the shop then only puts it onto the ball.
+    for (const std::string& path : engine::Resources::Paths(MODELS_PATH)) engine::Resources::LoadMesh(path);
     Store::SetInt(DEFAULT_MODEL, 1);
     if (!Store::HasKey(SELECTED_KEY)) {
         ResetSelectSkin();

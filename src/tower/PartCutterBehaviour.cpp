@@ -59,11 +59,12 @@ void PartCutterBehaviour::Awake() {
                                      return BuildPiece(s, parent, "Cut Piece Right");
                                  }};
     cutter.Init();
-    // Pieces for a long dash wait in the pool from the start: a cut in play never builds one.
+    // Pieces for a long dash wait in the pool from the start, woken (their bodies made and
+    // parked): a cut in play never builds one, nor wakes one that no dash reached before.
     if (Scene* scene = GetScene()) {
         engine::ObjectPool& pool = engine::ObjectPool::Of(*scene);
-        pool.Preload(leftPrefab, PRELOADED_PIECES);
-        pool.Preload(rightPrefab, PRELOADED_PIECES);
+        pool.Preload(leftPrefab, PRELOADED_PIECES, nullptr, engine::PreloadWake::Now);
+        pool.Preload(rightPrefab, PRELOADED_PIECES, nullptr, engine::PreloadWake::Now);
     }
     int layer = engine::LayerMask::NameToLayer(JUMP_PLATFORM);
     if (layer < 0) layer = engine::LayerMask::AddLayer(JUMP_PLATFORM);
