@@ -326,7 +326,7 @@ void GlBackend::BeginCamera(const CameraState& s) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlBackend::UseProgram(const Shader& shader) {
+bool GlBackend::ProgramReady(const Shader& shader) {
     Shader::Gpu& g = shader.gpu;
     if (g.epoch != liveEpoch) {
         g.program = 0;
@@ -336,6 +336,7 @@ bool GlBackend::UseProgram(const Shader& shader) {
     }
     if (g.failed) return false;
     if (!g.program) {
+        ++programsLinked;
         g.program = Program(shader);
         if (!g.program) {
             g.failed = true;
@@ -348,6 +349,19 @@ bool GlBackend::UseProgram(const Shader& shader) {
             g.propertyLocations.push_back(
                 p.instanceSlot >= 0 ? -1 : glGetUniformLocation(g.program, p.name.c_str()));
     }
+    return true;
+}
+
+int GlBackend::PrepareShaders() {
+    int ready = 0;
+    for (const std::shared_ptr<Shader>& shader : Shader::All())
+        if (shader && shader->IsValid() && ProgramReady(*shader)) ++ready;
+    return ready;
+}
+
+bool GlBackend::UseProgram(const Shader& shader) {
+    if (!ProgramReady(shader)) return false;
+    Shader::Gpu& g = shader.gpu;
     glUseProgram(g.program);
     if (g.cameraSerial != cameraSerial) {
         g.cameraSerial = cameraSerial;
