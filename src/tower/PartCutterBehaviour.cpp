@@ -50,6 +50,12 @@ GameObject* BuildPiece(Scene& scene, Transform* parent, const char* name) {
 
 }  // namespace
 
+// The cutter's buffers are made with the ball, not when it wakes: a ball built at load and
+// first woken in play (a model chosen in the shop) makes none then.
+PartCutterBehaviour::PartCutterBehaviour() {
+    cutter.Init();
+}
+
 void PartCutterBehaviour::Awake() {
     // The pool knows templates by name and builder kind, so the two halves get their own.
     leftPrefab = engine::Prefab{"Cut Piece Left", [](Scene& s, Transform* parent) {
@@ -58,7 +64,6 @@ void PartCutterBehaviour::Awake() {
     rightPrefab = engine::Prefab{"Cut Piece Right", [](Scene& s, Transform* parent) {
                                      return BuildPiece(s, parent, "Cut Piece Right");
                                  }};
-    cutter.Init();
     // Pieces for a long dash wait in the pool from the start, woken (their bodies made and
     // parked): a cut in play never builds one, nor wakes one that no dash reached before.
     if (Scene* scene = GetScene()) {

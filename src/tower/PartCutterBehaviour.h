@@ -49,6 +49,7 @@ public:
     // Every press cuts afresh.
     void PressEnd() { Press = false; }
 
+    PartCutterBehaviour();
     void Awake() override;
 
 private:

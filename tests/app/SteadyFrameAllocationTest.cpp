@@ -24,6 +24,7 @@
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "scene/ShopModels.h"
 #include "shop/CrystalShopItemBehaviour.h"
 #include "shop/ShopPanel.h"
 #include "support/FrameKinds.h"
@@ -96,18 +97,20 @@ TEST_F(SteadyFrameAllocationTest, FramesOfPlayAllocateNothingOnceAWholeCycleHasR
         ++frame;
     }
     ASSERT_EQ(levels->Level(), first + WARM_LEVELS) << "the bot did not get through the warm-up";
-    // Enough crystals for the cheapest model of the crystal page, and no more: the bot buys it at
+    // Enough crystals for the cheapest model put onto the ball, and no more: the bot buys it at
     // the shop offered after the next level, inside the counted frames (a key written for the
     // first time, the page brought up to date, the model put on the ball).
     std::vector<CrystalShopItemBehaviour*> items;
     scene->FindObjectsOfType<CrystalShopItemBehaviour>(items, true);
-    const CrystalShopItemBehaviour* cheapest = nullptr;
-    for (CrystalShopItemBehaviour* item : items)
-        if (!cheapest || item->Cost < cheapest->Cost) cheapest = item;
-    ASSERT_NE(cheapest, nullptr);
-    ASSERT_FALSE(cheapest->Owned());
-    Store::SetInt(DiamondsManager::CRYSTALS_KEY, cheapest->Cost);
-
+    const CrystalShopItemBehaviour* bought = nullptr;
+    for (CrystalShopItemBehaviour* item : items) {
+        const scene::ShopModelEntry* entry = scene::FindShopModel(item->MeshName);
+        ASSERT_NE(entry, nullptr) << item->MeshName;
+        if (!entry->WholeTemplate && (!bought || item->Cost < bought->Cost)) bought = item;
+    }
+    ASSERT_NE(bought, nullptr);
+    ASSERT_FALSE(bought->Owned());
+    Store::SetInt(DiamondsManager::CRYSTALS_KEY, bought->Cost);
     const int bestBefore = score->BestScore();
     long steadyFrames = 0, allocatingFrames = 0;
     uint64_t steadyMallocs = 0, worst = 0;
@@ -130,8 +133,8 @@ TEST_F(SteadyFrameAllocationTest, FramesOfPlayAllocateNothingOnceAWholeCycleHasR
     }
     ASSERT_EQ(levels->Level(), first + WARM_LEVELS + MEASURED_LEVELS) << "the bot did not finish the levels";
     EXPECT_GT(steadyFrames, 600);
-    EXPECT_TRUE(cheapest->Owned()) << "the bot bought no model while counting";
-    EXPECT_EQ(Store::GetString(ShopPanel::SELECTED_KEY), cheapest->MeshName);
+    EXPECT_TRUE(bought->Owned()) << "the bot bought no model while counting";
+    EXPECT_EQ(Store::GetString(ShopPanel::SELECTED_KEY), bought->MeshName);
     EXPECT_GT(score->BestScore(), bestBefore) << "the best score rose (and was written) while counting";
     EXPECT_EQ(steadyMallocs, 0u) << allocatingFrames << " of " << steadyFrames
                                  << " frames of play allocated; the worst, frame " << worstFrame << ", "
