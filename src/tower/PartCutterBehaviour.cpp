@@ -48,15 +48,18 @@ GameObject* BuildPiece(Scene& scene, Transform* parent, const char* name) {
     return go;
 }
 
+// Made with the first ball's cutter, while the scene is built: a ball first woken in play (a
+// model chosen in the shop) makes no buffers then.
+class SharedMeshCutter final : public engine::SceneSystem {
+public:
+    SharedMeshCutter() { cutter.Init(); }
+    engine::MeshCutter cutter;
+};
+
 }  // namespace
 
-// The cutter's buffers are made with the ball, not when it wakes: a ball built at load and
-// first woken in play (a model chosen in the shop) makes none then.
-PartCutterBehaviour::PartCutterBehaviour() {
-    cutter.Init();
-}
-
 void PartCutterBehaviour::Awake() {
+    if (Scene* scene = GetScene()) cutter = &scene->GetSystem<SharedMeshCutter>().cutter;
     // The pool knows templates by name and builder kind, so the two halves get their own.
     leftPrefab = engine::Prefab{"Cut Piece Left", [](Scene& s, Transform* parent) {
                                     return BuildPiece(s, parent, "Cut Piece Left");
@@ -97,9 +100,9 @@ Color PartCutterBehaviour::Cut() {
     const bool noHalves = renderer && (!leftMesh || !rightMesh);
     if (!Press || inertial || noHalves) {
         Press = true;
-        if (renderer) {
-            cutter.Cut(slice, self->Position(), self->Right(), renderer->SharedMaterial(), cutResult,
-                       &pieceMaterials);
+        if (renderer && cutter) {
+            cutter->Cut(slice, self->Position(), self->Right(), renderer->SharedMaterial(), cutResult,
+                        &pieceMaterials);
             leftMesh = cutResult.left;
             rightMesh = cutResult.right;
         }
