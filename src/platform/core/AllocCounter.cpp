@@ -1,10 +1,17 @@
 #include "platform/core/AllocCounter.h"
 
+#include "platform/core/DriverCall.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+// The linker's marks around this program's own code.
+extern "C" char __executable_start;
+extern "C" char etext;
+
 namespace {
+using vornak::engine::DriverCall;
 std::atomic<uint64_t> allocations{0};
 std::atomic<uint64_t> mallocs{0};
 // Initial-exec: the executable's own thread-local storage, which needs no allocation to reach
@@ -22,7 +29,14 @@ std::atomic<int> foreignCount{0};
     const void* caller = newCaller ? newCaller : own;
     newCaller = nullptr;
     const int n = foreignCount.load(std::memory_order_relaxed);
+    if (n == 0) return;
     const auto at = reinterpret_cast<uintptr_t>(caller);
+    // Inside a driver call, only this program's own code (the backend around the call) is ours.
+    if (DriverCall::Depth() > 0 && (at < reinterpret_cast<uintptr_t>(&__executable_start) ||
+                                    at >= reinterpret_cast<uintptr_t>(&etext))) {
+        ++threadForeignMallocs;
+        return;
+    }
     for (int i = 0; i < n; ++i)
         if (at >= foreignRanges[i][0] && at < foreignRanges[i][1]) {
             ++threadForeignMallocs;
@@ -76,6 +90,7 @@ void AllocCounter::SetForeignCode(const uintptr_t (*ranges)[2], int count) {
 uint64_t AllocCounter::ThreadForeignMallocCount() {
     return threadForeignMallocs;
 }
+
 bool AllocCounter::Counting() {
 #if defined(__SANITIZE_ADDRESS__)
     return false;

@@ -25,8 +25,10 @@ public:
 
     // Code outside the game's own (a graphics driver's libraries): the malloc-level calls made
     // straight from it (or through operator new from it) on the calling thread are counted apart
-    // as well. Up to MAX_FOREIGN_RANGES address ranges [begin, end); none by default. What such
-    // code reaches through a library of ours (a C++ string of the standard library) stays ours.
+    // as well. Up to MAX_FOREIGN_RANGES address ranges [begin, end); none by default. Inside a
+    // DriverCall (platform/core/DriverCall.h), any code outside this program counts as foreign
+    // (the standard library called by the driver's shader compiler); outside one, what such code
+    // reaches through a library of ours stays ours.
     static constexpr int MAX_FOREIGN_RANGES = 64;
     static void SetForeignCode(const uintptr_t (*ranges)[2], int count);
     static uint64_t ThreadForeignMallocCount();

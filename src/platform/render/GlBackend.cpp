@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/DriverCall.h"
 #include "platform/core/Log.h"
 
 namespace vornak::engine {
@@ -295,6 +296,7 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::BeginFrame(int width, int height) {
+    const DriverCall driver;
     frameWidth = std::max(1, width);
     frameHeight = std::max(1, height);
     glDraws = 0;
@@ -305,6 +307,7 @@ void GlBackend::BeginFrame(int width, int height) {
 }
 
 void GlBackend::BeginCamera(const CameraState& s) {
+    const DriverCall driver;
     SetDepthOnly(false);
     camera = s;
     ++cameraSerial;
@@ -353,6 +356,7 @@ bool GlBackend::ProgramReady(const Shader& shader) {
 }
 
 int GlBackend::PrepareShaders() {
+    const DriverCall driver;
     int ready = 0;
     for (const std::shared_ptr<Shader>& shader : Shader::All())
         if (shader && shader->IsValid() && ProgramReady(*shader)) ++ready;
@@ -431,6 +435,7 @@ void GlBackend::ApplyMaterial(const Shader& shader, const Material& m, const Pro
 }
 
 void GlBackend::SetDepthOnly(bool on) {
+    const DriverCall driver;
     if (on == depthOnly) return;
     depthOnly = on;
     const GLboolean colour = on ? GL_FALSE : GL_TRUE;
@@ -502,6 +507,7 @@ void GlBackend::UploadInstances(const InstanceData* instances, int count, intptr
 }
 
 void GlBackend::DrawFullscreen(const Material& material, bool depthTested) {
+    const DriverCall driver;
     const Shader* shader = material.GetShader().get();
     if (!shader || !shader->IsValid() || !UseProgram(*shader)) return;
     ApplyMaterial(*shader, material, nullptr, nullptr);
@@ -524,6 +530,7 @@ void GlBackend::DrawFullscreen(const Material& material, bool depthTested) {
 void GlBackend::DrawInstances(const Mesh& mesh, int subMesh, const Material& material,
                               const PropertySheet* overrides, const Texture2D* mainTexture,
                               const InstanceData* instances, int count, bool mirrored) {
+    const DriverCall driver;
     const Shader* shader = material.GetShader().get();
     if (count <= 0 || !shader || !shader->IsValid() || !UseProgram(*shader)) return;
     if (!UploadMesh(mesh)) return;
@@ -544,6 +551,7 @@ void GlBackend::DrawInstances(const Mesh& mesh, int subMesh, const Material& mat
 
 void GlBackend::DrawDynamic(const DynamicVertex* vertices, int vertexCount, const uint16_t* indices,
                             int indexCount, const Material& material, const PropertySheet* overrides) {
+    const DriverCall driver;
     const Shader* shader = material.GetShader().get();
     if (vertexCount <= 0 || indexCount <= 0 || !shader || !shader->IsValid() || !UseProgram(*shader)) return;
     ApplyMaterial(*shader, material, overrides, nullptr);
@@ -578,6 +586,7 @@ void GlBackend::DrawDynamic(const DynamicVertex* vertices, int vertexCount, cons
 }
 
 void GlBackend::EndFrame() {
+    const DriverCall driver;
     SetDepthOnly(false);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -600,6 +609,7 @@ void GlBackend::EndFrame() {
 }
 
 bool GlBackend::ReadPixels(int x, int y, int width, int height, uint8_t* rgba) {
+    const DriverCall driver;
     if (!rgba || width <= 0 || height <= 0) return false;
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
