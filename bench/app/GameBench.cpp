@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 #include <fcntl.h>
+#include <link.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -241,6 +242,46 @@ void BenchLevels(int levels) {
 
 // ---- the windowed game frame ----------------------------------------------------------------
 
+// The graphics driver's code: the loaded libraries of the GL stack (the dispatch and window-system
+// libraries, Mesa's drivers, the compiler they generate shaders with). Their allocations are
+// outside the game's own code; everything else the game's thread allocates is counted as ours.
+bool IsDriverLibrary(const char* path) {
+    static const char* const NAMES[] = {"libGL",     "libOpenGL", "libEGL",     "libglapi",  "libgallium",
+                                        "_dri.so",   "/dri/",     "libLLVM",    "libdrm",    "libgbm",
+                                        "libxcb",    "libX11",    "libwayland", "libxshm",   "libexpat",
+                                        "libelf",    "libz.so",   "libzstd",    "libffi",    "libedit",
+                                        "libtinfo",  "libxml2",   "libsensors", "libvulkan", "libXext",
+                                        "libXfixes", "libXxf86",  "libXdamage", "libXrandr", "libXrender"};
+    if (!path || !*path) return false;
+    for (const char* n : NAMES)
+        if (std::strstr(path, n)) return true;
+    return false;
+}
+
+// The code ranges of the driver's libraries loaded now, handed to the counter.
+int MarkDriverCode() {
+    struct Found {
+        uintptr_t ranges[AllocCounter::MAX_FOREIGN_RANGES][2];
+        int count = 0;
+    } found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& f = *static_cast<Found*>(data);
+            if (!IsDriverLibrary(info->dlpi_name)) return 0;
+            for (int i = 0; i < info->dlpi_phnum && f.count < AllocCounter::MAX_FOREIGN_RANGES; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+                f.ranges[f.count][0] = info->dlpi_addr + ph.p_vaddr;
+                f.ranges[f.count][1] = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+                ++f.count;
+            }
+            return 0;
+        },
+        &found);
+    AllocCounter::SetForeignCode(found.ranges, found.count);
+    return found.count;
+}
+
 // Brackets the interface's layout pass (the canvas system runs at 900 in the late-update phase):
 // one marker just before it and one just after. (The camera brain shares 900; its blend is a few
 // microseconds.)
@@ -354,6 +395,13 @@ struct WindowedFigures {
     uint64_t drawingAllocs = 0;
     long framesAllocatingInLogic = 0, framesAllocatingInDrawing = 0;
     uint64_t uiLayoutAllocs = 0;
+    // At the malloc level, over the play frames: the game's thread from the game's own code and
+    // from the driver's, and every other thread (the rasteriser's workers, the audio device).
+    uint64_t ownMallocs = 0, driverMallocs = 0, otherThreadMallocs = 0;
+    long framesOwnAllocating = 0;
+    int driverRanges = 0;
+    // Shader programs compiled once the scene was built (the first frames of the level included).
+    int programsAfterStart = -1, programsAtStart = 0;
     struct Part {
         const char* name = "";
         double withMs = 0, withoutMs = 0;
@@ -395,6 +443,7 @@ WindowedFigures BenchWindowedGame(int frames) {
         scene.GetSystem<LayoutMarker<901>>().allocs = &clock.allocsAtLayoutEnd;
         scene.GetSystem<LayoutMarker<901>>().renderAllocs = &clock.allocsAtRender;
 
+        out.driverRanges = MarkDriverCode();
         const double build0 = NowMs();
         scene::GameSceneOptions options;
         options.seed = 11;
@@ -404,6 +453,8 @@ WindowedFigures BenchWindowedGame(int frames) {
             auto* bot = scene.CreateGameObject("Bot")->AddComponent<Bot>();
             bot->Ball = objects.ball ? objects.ball->GetTransform() : nullptr;
         }
+        const int programsBuilt = gl ? gl->ProgramsLinked() : 0;
+        out.programsAtStart = programsBuilt;
         rs.OnAfterCameras.Add([&clock](RenderBackend&) {
             if (clock.finish) glFinish();
             clock.drawEnd = NowMs();
@@ -428,6 +479,8 @@ WindowedFigures BenchWindowedGame(int frames) {
         for (int i = 0; i < frames; ++i) {
             const int levelBefore = LevelManager::Instance()->Level();
             const uint64_t a0 = AllocCounter::Count();
+            const uint64_t tm0 = AllocCounter::ThreadMallocCount(),
+                           fm0 = AllocCounter::ThreadForeignMallocCount(), am0 = AllocCounter::MallocCount();
             const double t0 = NowMs(), c0 = CpuMs();
             scene.Step(dt);
             const int frameGlDraws = gl ? gl->GlDrawCalls() : 0;
@@ -435,11 +488,18 @@ WindowedFigures BenchWindowedGame(int frames) {
             ms.push_back(NowMs() - t0);
             cpu.push_back(CpuMs() - c0);
             const uint64_t a = AllocCounter::Count() - a0;
+            const uint64_t thread = AllocCounter::ThreadMallocCount() - tm0,
+                           foreign = AllocCounter::ThreadForeignMallocCount() - fm0,
+                           all = AllocCounter::MallocCount() - am0;
             // The frame that moves to the next level rebuilds the tower; counted apart.
             if (LevelManager::Instance()->Level() != levelBefore) {
                 ++out.levelChangeFrames;
                 out.levelChangeAllocs += a;
             } else {
+                out.ownMallocs += thread - foreign;
+                out.framesOwnAllocating += thread > foreign ? 1 : 0;
+                out.driverMallocs += foreign;
+                out.otherThreadMallocs += all - thread;
                 out.playAllocs += a;
                 const uint64_t drawing = a - (clock.allocsAtRender - a0);
                 out.drawingAllocs += drawing;
@@ -453,6 +513,8 @@ WindowedFigures BenchWindowedGame(int frames) {
             glDraws += frameGlDraws;
         }
         (void)startLevel;
+        out.programsAfterStart = gl ? gl->ProgramsLinked() - programsBuilt : -1;
+        AllocCounter::SetForeignCode(nullptr, 0);
         out.frames = frames;
         out.medianMs = Percentile(ms, 0.5);
         out.cpuMs = Percentile(cpu, 0.5);
@@ -624,7 +686,18 @@ void PrintWindowed(const WindowedFigures& w) {
         static_cast<unsigned long long>(w.drawingAllocs), w.framesAllocatingInDrawing,
         static_cast<unsigned long long>(w.uiAllocs), static_cast<unsigned long long>(w.uiLayoutAllocs),
         w.levelChangeFrames, static_cast<unsigned long long>(w.levelChangeAllocs));
+    std::printf(
+        "malloc level, play frames (goal for the game's own code: 0, the GL driver's are outside it): the "
+        "game's own code %llu (in %ld frames; %s), the GL driver's on the game's thread %llu (%d code "
+        "ranges of its libraries), other threads (the rasteriser's workers, the audio device) %llu\n",
+        static_cast<unsigned long long>(w.ownMallocs), w.framesOwnAllocating, Verdict(w.ownMallocs == 0),
+        static_cast<unsigned long long>(w.driverMallocs), w.driverRanges,
+        static_cast<unsigned long long>(w.otherThreadMallocs));
 #endif
+    std::printf(
+        "shader programs: %d compiled with the scene at start, %d compiled after it in %ld frames (the "
+        "level's first frames included; goal 0: %s)\n",
+        w.programsAtStart, w.programsAfterStart, w.frames + 121, Verdict(w.programsAfterStart == 0));
 }
 
 // The sim as a user runs it: a whole process (start, store, scene build, play, exit), pinned to

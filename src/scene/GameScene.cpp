@@ -23,12 +23,14 @@
 #include "platform/panels/PanelManager.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/sdk/PlaceholderAds.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIResources.h"
+#include "platform/ui/UIShaders.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraTargetBehaviour.h"
 #include "presentation/DeathShakeBehaviour.h"
@@ -227,6 +229,16 @@ GameSceneObjects BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         if (IsBackgroundPicture(r.Path)) return BackgroundPicture(r.Path);
         return engine::UIResources::LoadSprite(r.Path);
     });
+    // Declared before the build, so that it runs once the scene has woken: every shader the
+    // game draws with is compiled at start, not in the first frame of play that shows it.
+    struct ShadersAtStart {
+        ~ShadersAtStart() {
+            if (engine::RenderBackend::Current().IsNull()) return;
+            engine::UIShaders::Get(engine::UIShaders::UI, engine::UIShaders::UI_FILE);
+            engine::UIShaders::Get(engine::UIShaders::TEXT, engine::UIShaders::TEXT_FILE);
+            engine::RenderBackend::Current().PrepareShaders();
+        }
+    } shadersAtStart;
     Scene::BuildScope build(scene);
     engine::PanelManager::Of(scene);
 

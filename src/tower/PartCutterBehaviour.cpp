@@ -48,9 +48,18 @@ GameObject* BuildPiece(Scene& scene, Transform* parent, const char* name) {
     return go;
 }
 
+// Made with the first ball's cutter, while the scene is built: a ball first woken in play (a
+// model chosen in the shop) makes no buffers then.
+class SharedMeshCutter final : public engine::SceneSystem {
+public:
+    SharedMeshCutter() { cutter.Init(); }
+    engine::MeshCutter cutter;
+};
+
 }  // namespace
 
 void PartCutterBehaviour::Awake() {
+    if (Scene* scene = GetScene()) cutter = &scene->GetSystem<SharedMeshCutter>().cutter;
     // The pool knows templates by name and builder kind, so the two halves get their own.
     leftPrefab = engine::Prefab{"Cut Piece Left", [](Scene& s, Transform* parent) {
                                     return BuildPiece(s, parent, "Cut Piece Left");
@@ -58,12 +67,12 @@ void PartCutterBehaviour::Awake() {
     rightPrefab = engine::Prefab{"Cut Piece Right", [](Scene& s, Transform* parent) {
                                      return BuildPiece(s, parent, "Cut Piece Right");
                                  }};
-    cutter.Init();
-    // Pieces for a long dash wait in the pool from the start: a cut in play never builds one.
+    // Pieces for a long dash wait in the pool from the start, woken (their bodies made and
+    // parked): a cut in play never builds one, nor wakes one that no dash reached before.
     if (Scene* scene = GetScene()) {
         engine::ObjectPool& pool = engine::ObjectPool::Of(*scene);
-        pool.Preload(leftPrefab, PRELOADED_PIECES);
-        pool.Preload(rightPrefab, PRELOADED_PIECES);
+        pool.Preload(leftPrefab, PRELOADED_PIECES, nullptr, engine::PreloadWake::Now);
+        pool.Preload(rightPrefab, PRELOADED_PIECES, nullptr, engine::PreloadWake::Now);
     }
     int layer = engine::LayerMask::NameToLayer(JUMP_PLATFORM);
     if (layer < 0) layer = engine::LayerMask::AddLayer(JUMP_PLATFORM);
@@ -91,9 +100,9 @@ Color PartCutterBehaviour::Cut() {
     const bool noHalves = renderer && (!leftMesh || !rightMesh);
     if (!Press || inertial || noHalves) {
         Press = true;
-        if (renderer) {
-            cutter.Cut(slice, self->Position(), self->Right(), renderer->SharedMaterial(), cutResult,
-                       &pieceMaterials);
+        if (renderer && cutter) {
+            cutter->Cut(slice, self->Position(), self->Right(), renderer->SharedMaterial(), cutResult,
+                        &pieceMaterials);
             leftMesh = cutResult.left;
             rightMesh = cutResult.right;
         }

@@ -55,7 +55,9 @@ private:
     void PreparePiece(engine::GameObject* piece, engine::GameObject* slice, bool isLeft,
                       const engine::Color& color);
 
-    engine::MeshCutter cutter;
+    // The scene's one cutter: one ball plays at a time, and every ball's cutter (a model chosen
+    // in the shop brings its own) cuts with the buffers made with the scene.
+    engine::MeshCutter* cutter = nullptr;
     // Materials for the halves' sub-meshes (the slice's, then the cap's), kept with the halves.
     std::vector<std::shared_ptr<engine::Material>> pieceMaterials;
     engine::MeshCutResult cutResult;

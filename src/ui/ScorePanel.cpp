@@ -40,13 +40,12 @@ void ScorePanel::Awake() {
     UIPanel::Awake();
     shownPopUps.reserve(POPUP_PRELOAD_COUNT + PERFECT_POPUP_PRELOAD_COUNT);
     SubscribeLocalization();
-    // A scene without pop-up templates (a test's bare panel) has nothing to preload, and should
-    // not make a run controller just to ask which scoring it uses.
+    // A scene without pop-up templates (a test's bare panel) has nothing to preload.
     engine::ObjectPool& pool = engine::ObjectPool::Of(*GetGameObject()->GetScene());
-    if (ScorePopupTextPrefab || NewScorePopupTextPrefab) {
-        const engine::Prefab& prefab = TemplateOf(TextPopUpType::Score);
-        if (prefab) pool.Preload(prefab, POPUP_PRELOAD_COUNT, Content.Get());
-    }
+    // Both scorings' pop-ups: which one plays is settled after the panel wakes (the run's
+    // experiments apply themselves last), and the other's first pop-up would build one in play.
+    if (ScorePopupTextPrefab) pool.Preload(ScorePopupTextPrefab, POPUP_PRELOAD_COUNT, Content.Get());
+    if (NewScorePopupTextPrefab) pool.Preload(NewScorePopupTextPrefab, POPUP_PRELOAD_COUNT, Content.Get());
     // The fever's pop-up too, so the first fever of a level builds nothing: an automatic fever
     // restarts every few tenths of a second, so a few can be in the air at once.
     if (PerfectPopupTextPrefab)

@@ -1,16 +1,18 @@
 // The whole game played by the bot on a store file, as a player's game runs: once a whole cycle
 // of play has run (levels started, played, finished, their screens passed), a frame of play
 // allocates nothing, counted at the malloc level (SQLite's writes of the rising best score, the
-// marks, the cut pieces, the routines and the physics included). The frames that start or end a
-// level are counted apart.
+// marks, the cut pieces, the routines and the physics included), and so does a purchase in the
+// shop between two levels. The frames that start or end a level are counted apart.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/Bot.h"
+#include "core/DiamondsManager.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
 #include "core/ScoreManager.h"
@@ -22,6 +24,9 @@
 #include "platform/sdk/SdkRecorder.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "scene/ShopModels.h"
+#include "shop/CrystalShopItemBehaviour.h"
+#include "shop/ShopPanel.h"
 #include "support/FrameKinds.h"
 #include "support/GameSceneHarness.h"
 
@@ -92,7 +97,20 @@ TEST_F(SteadyFrameAllocationTest, FramesOfPlayAllocateNothingOnceAWholeCycleHasR
         ++frame;
     }
     ASSERT_EQ(levels->Level(), first + WARM_LEVELS) << "the bot did not get through the warm-up";
-
+    // Enough crystals for the cheapest model put onto the ball, and no more: the bot buys it at
+    // the shop offered after the next level, inside the counted frames (a key written for the
+    // first time, the page brought up to date, the model put on the ball).
+    std::vector<CrystalShopItemBehaviour*> items;
+    scene->FindObjectsOfType<CrystalShopItemBehaviour>(items, true);
+    const CrystalShopItemBehaviour* bought = nullptr;
+    for (CrystalShopItemBehaviour* item : items) {
+        const scene::ShopModelEntry* entry = scene::FindShopModel(item->MeshName);
+        ASSERT_NE(entry, nullptr) << item->MeshName;
+        if (!entry->WholeTemplate && (!bought || item->Cost < bought->Cost)) bought = item;
+    }
+    ASSERT_NE(bought, nullptr);
+    ASSERT_FALSE(bought->Owned());
+    Store::SetInt(DiamondsManager::CRYSTALS_KEY, bought->Cost);
     const int bestBefore = score->BestScore();
     long steadyFrames = 0, allocatingFrames = 0;
     uint64_t steadyMallocs = 0, worst = 0;
@@ -115,6 +133,8 @@ TEST_F(SteadyFrameAllocationTest, FramesOfPlayAllocateNothingOnceAWholeCycleHasR
     }
     ASSERT_EQ(levels->Level(), first + WARM_LEVELS + MEASURED_LEVELS) << "the bot did not finish the levels";
     EXPECT_GT(steadyFrames, 600);
+    EXPECT_TRUE(bought->Owned()) << "the bot bought no model while counting";
+    EXPECT_EQ(Store::GetString(ShopPanel::SELECTED_KEY), bought->MeshName);
     EXPECT_GT(score->BestScore(), bestBefore) << "the best score rose (and was written) while counting";
     EXPECT_EQ(steadyMallocs, 0u) << allocatingFrames << " of " << steadyFrames
                                  << " frames of play allocated; the worst, frame " << worstFrame << ", "

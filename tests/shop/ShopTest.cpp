@@ -108,7 +108,11 @@ TEST_F(ShopTest, WholeTemplateModelTakesOverWhereTheBallStandsAndAMeshModelBring
     o.vornak->UseNewLevelTransition = true;
     const engine::Vector3 at(0.0f, -37.5f, -2.0f);
     o.ball->GetTransform()->SetPosition(at);
+    // The ball was built with the scene: choosing it in play builds nothing, and choosing it
+    // again after another model brings the same ball back.
+    const size_t objects = scene->ObjectCount();
     ASSERT_TRUE(shop->SetMesh("Jackhammer"));
+    EXPECT_EQ(scene->ObjectCount(), objects);
     engine::GameObject* hammer = shop->LastSkin.Get();
     ASSERT_NE(hammer, nullptr);
     EXPECT_FALSE(o.ball->ActiveSelf());
@@ -122,6 +126,13 @@ TEST_F(ShopTest, WholeTemplateModelTakesOverWhereTheBallStandsAndAMeshModelBring
     EXPECT_TRUE(o.ball->ActiveSelf());
     EXPECT_EQ(BallMesh(), engine::Resources::LoadMesh("ShopItemModels/Gem").get());
     EXPECT_EQ(o.cameraTarget->Target.Get(), o.ball->GetTransform());
+    EXPECT_FALSE(hammer->ActiveSelf());
+
+    ASSERT_TRUE(shop->SetMesh("Jackhammer"));
+    EXPECT_EQ(shop->LastSkin.Get(), hammer);
+    EXPECT_TRUE(hammer->ActiveInHierarchy());
+    EXPECT_EQ(o.cameraTarget->Target.Get(), hammer->GetTransform());
+    EXPECT_EQ(scene->ObjectCount(), objects);
 }
 
 TEST_F(ShopTest, RegularConditionsLockShowProgressAndOpen) {

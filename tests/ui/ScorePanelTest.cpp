@@ -165,9 +165,9 @@ TEST_F(ScorePanelTest, LoadedLanguageReplacesTheCaptionsAndAMissingBestKeyEmptie
 TEST_F(ScorePanelTest, PopUpsShowTheirTextsAndTheScoreTemplateIsChosenAtEachCall) {
     Build();
     ObjectPool& pool = ObjectPool::Of(*scene);
-    // The classic template is preloaded under Content.
+    // Both scorings' templates are preloaded under Content (which one plays is known only later).
     EXPECT_EQ(pool.TotalCount(panel->ScorePopupTextPrefab), ScorePanel::POPUP_PRELOAD_COUNT);
-    EXPECT_EQ(pool.TotalCount(panel->NewScorePopupTextPrefab), 0);
+    EXPECT_EQ(pool.TotalCount(panel->NewScorePopupTextPrefab), ScorePanel::POPUP_PRELOAD_COUNT);
     EXPECT_EQ(pool.TotalCount(panel->PerfectPopupTextPrefab), ScorePanel::PERFECT_POPUP_PRELOAD_COUNT);
 
     struct Case {
@@ -198,7 +198,8 @@ TEST_F(ScorePanelTest, PopUpsShowTheirTextsAndTheScoreTemplateIsChosenAtEachCall
         EXPECT_EQ(p->GetTransform()->Parent(), panel->Content.Get());
         EXPECT_TRUE(p->GetGameObject()->ActiveInHierarchy());
     }
-    EXPECT_EQ(pool.TotalCount(panel->NewScorePopupTextPrefab), 1);
+    // The new scoring's pop-up came from the pool: none was built in play.
+    EXPECT_EQ(pool.TotalCount(panel->NewScorePopupTextPrefab), ScorePanel::POPUP_PRELOAD_COUNT);
 }
 
 TEST_F(ScorePanelTest, APopUpRisesFadesAndPunchesThenGoesBackToThePoolAsItCame) {

@@ -22,6 +22,16 @@ public:
     // calling thread only (the game's own thread, without a driver's worker threads).
     static uint64_t MallocCount();
     static uint64_t ThreadMallocCount();
+
+    // Code outside the game's own (a graphics driver's libraries): the malloc-level calls made
+    // straight from it (or through operator new from it) on the calling thread are counted apart
+    // as well. Up to MAX_FOREIGN_RANGES address ranges [begin, end); none by default. Inside a
+    // DriverCall (platform/core/DriverCall.h), any code outside this program counts as foreign
+    // (the standard library called by the driver's shader compiler); outside one, what such code
+    // reaches through a library of ours stays ours.
+    static constexpr int MAX_FOREIGN_RANGES = 64;
+    static void SetForeignCode(const uintptr_t (*ranges)[2], int count);
+    static uint64_t ThreadForeignMallocCount();
 };
 
 // Counts the allocations made during a scope.

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include "platform/core/DriverCall.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/host/Screen.h"
@@ -149,7 +150,10 @@ void SdlHost::PumpEvents() {
 }
 
 void SdlHost::Present() {
-    if (window && context) SDL_GL_SwapWindow(window);
+    if (window && context) {
+        const DriverCall driver;
+        SDL_GL_SwapWindow(window);
+    }
 }
 
 void SdlHost::MakeCurrent() {

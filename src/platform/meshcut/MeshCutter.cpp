@@ -92,6 +92,22 @@ void MeshCutter::Init(int expectedVertices) {
     edgeLeft.reserve(NextPowerOfTwo(n * 4));
     edgeRight.reserve(NextPowerOfTwo(n * 4));
     weldOf.reserve(n);
+    // The cap's working lists, so that the first cuts of a cutter (a ball first played in the
+    // middle of a session) grow none of them either.
+    rimOrder.reserve(n * 2);
+    weldVertex.reserve(n);
+    flat.reserve(n);
+    edges.reserve(n * 2);
+    firstOut.reserve(n);
+    edgeUsed.reserve(n * 2);
+    if (loops.size() < RESERVED_LOOPS) loops.resize(RESERVED_LOOPS);
+    for (auto& loop : loops) loop.reserve(n);
+    loopArea.reserve(RESERVED_LOOPS);
+    capTriangles.reserve(n * 3);
+    workPolygon.reserve(n * 2);
+    holes.reserve(RESERVED_LOOPS);
+    pendingHoles.reserve(RESERVED_LOOPS);
+    merged.reserve(n * 2);
     // The halves' meshes too, so that cuts in play only ever refill them.
     meshCache.reserve(MAX_CACHED_MESHES);
     while (meshCache.size() < MAX_CACHED_MESHES) {

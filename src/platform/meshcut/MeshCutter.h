@@ -127,6 +127,8 @@ private:
     // of the longest dash that are still falling.
     static constexpr size_t MAX_CACHED_MESHES = 64;
     static constexpr size_t RESERVED_SUB_MESHES = 4;
+    // Cap outlines (and holes) of one cut that fit without growing.
+    static constexpr size_t RESERVED_LOOPS = 8;
     std::vector<std::shared_ptr<Mesh>> meshCache;
     const Mesh* cutting = nullptr;
     std::vector<uint32_t> outIndices;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/DriverCall.h"
 #include "platform/core/Log.h"
 
 namespace vornak::engine {
@@ -295,6 +296,7 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::BeginFrame(int width, int height) {
+    const DriverCall driver;
     frameWidth = std::max(1, width);
     frameHeight = std::max(1, height);
     glDraws = 0;
@@ -305,6 +307,7 @@ void GlBackend::BeginFrame(int width, int height) {
 }
 
 void GlBackend::BeginCamera(const CameraState& s) {
+    const DriverCall driver;
     SetDepthOnly(false);
     camera = s;
     ++cameraSerial;
@@ -326,7 +329,7 @@ void GlBackend::BeginCamera(const CameraState& s) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlBackend::UseProgram(const Shader& shader) {
+bool GlBackend::ProgramReady(const Shader& shader) {
     Shader::Gpu& g = shader.gpu;
     if (g.epoch != liveEpoch) {
         g.program = 0;
@@ -336,6 +339,7 @@ bool GlBackend::UseProgram(const Shader& shader) {
     }
     if (g.failed) return false;
     if (!g.program) {
+        ++programsLinked;
         g.program = Program(shader);
         if (!g.program) {
             g.failed = true;
@@ -348,6 +352,20 @@ bool GlBackend::UseProgram(const Shader& shader) {
             g.propertyLocations.push_back(
                 p.instanceSlot >= 0 ? -1 : glGetUniformLocation(g.program, p.name.c_str()));
     }
+    return true;
+}
+
+int GlBackend::PrepareShaders() {
+    const DriverCall driver;
+    int ready = 0;
+    for (const std::shared_ptr<Shader>& shader : Shader::All())
+        if (shader && shader->IsValid() && ProgramReady(*shader)) ++ready;
+    return ready;
+}
+
+bool GlBackend::UseProgram(const Shader& shader) {
+    if (!ProgramReady(shader)) return false;
+    Shader::Gpu& g = shader.gpu;
     glUseProgram(g.program);
     if (g.cameraSerial != cameraSerial) {
         g.cameraSerial = cameraSerial;
@@ -417,6 +435,7 @@ void GlBackend::ApplyMaterial(const Shader& shader, const Material& m, const Pro
 }
 
 void GlBackend::SetDepthOnly(bool on) {
+    const DriverCall driver;
     if (on == depthOnly) return;
     depthOnly = on;
     const GLboolean colour = on ? GL_FALSE : GL_TRUE;
@@ -488,6 +507,7 @@ void GlBackend::UploadInstances(const InstanceData* instances, int count, intptr
 }
 
 void GlBackend::DrawFullscreen(const Material& material, bool depthTested) {
+    const DriverCall driver;
     const Shader* shader = material.GetShader().get();
     if (!shader || !shader->IsValid() || !UseProgram(*shader)) return;
     ApplyMaterial(*shader, material, nullptr, nullptr);
@@ -510,6 +530,7 @@ void GlBackend::DrawFullscreen(const Material& material, bool depthTested) {
 void GlBackend::DrawInstances(const Mesh& mesh, int subMesh, const Material& material,
                               const PropertySheet* overrides, const Texture2D* mainTexture,
                               const InstanceData* instances, int count, bool mirrored) {
+    const DriverCall driver;
     const Shader* shader = material.GetShader().get();
     if (count <= 0 || !shader || !shader->IsValid() || !UseProgram(*shader)) return;
     if (!UploadMesh(mesh)) return;
@@ -530,6 +551,7 @@ void GlBackend::DrawInstances(const Mesh& mesh, int subMesh, const Material& mat
 
 void GlBackend::DrawDynamic(const DynamicVertex* vertices, int vertexCount, const uint16_t* indices,
                             int indexCount, const Material& material, const PropertySheet* overrides) {
+    const DriverCall driver;
     const Shader* shader = material.GetShader().get();
     if (vertexCount <= 0 || indexCount <= 0 || !shader || !shader->IsValid() || !UseProgram(*shader)) return;
     ApplyMaterial(*shader, material, overrides, nullptr);
@@ -564,6 +586,7 @@ void GlBackend::DrawDynamic(const DynamicVertex* vertices, int vertexCount, cons
 }
 
 void GlBackend::EndFrame() {
+    const DriverCall driver;
     SetDepthOnly(false);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -586,6 +609,7 @@ void GlBackend::EndFrame() {
 }
 
 bool GlBackend::ReadPixels(int x, int y, int width, int height, uint8_t* rgba) {
+    const DriverCall driver;
     if (!rgba || width <= 0 || height <= 0) return false;
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -27,6 +27,7 @@ public:
     void SetDepthOnly(bool on) override;
     void EndFrame() override;
     bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) override;
+    int PrepareShaders() override;
 
     // Call after making this backend's context current again (another context was current).
     void Activate();
@@ -35,8 +36,12 @@ public:
     const std::string& Version() const { return versionName; }
     // Draw calls sent to GL since the frame began.
     int GlDrawCalls() const { return glDraws; }
+    // Shader programs compiled and linked (or tried) by this backend so far.
+    int ProgramsLinked() const { return programsLinked; }
 
 private:
+    // Compiles and links the shader's program unless it is ready; false when it cannot be.
+    bool ProgramReady(const Shader& shader);
     bool UseProgram(const Shader& shader);
     void ApplyMaterial(const Shader& shader, const Material& material, const PropertySheet* overrides,
                        const Texture2D* mainTexture);
@@ -56,6 +61,7 @@ private:
     uint64_t cameraSerial = 0;
     int frameWidth = 1, frameHeight = 1;
     int glDraws = 0;
+    int programsLinked = 0;
     bool depthOnly = false;
     std::string rendererName, versionName;
 };

@@ -68,6 +68,10 @@ public:
     // While on, draws lay depth only (no colour, no blending), whatever their material says.
     virtual void SetDepthOnly(bool /*on*/) {}
     virtual void EndFrame() {}
+    // Compiles every shader the game can draw with (Shader::All) now, at start, so that no frame
+    // of play stops to compile one; returns how many are ready to draw. Nothing to do without a
+    // device.
+    virtual int PrepareShaders() { return 0; }
     // Reads the frame drawn so far (RGBA, rows from the bottom up). False when there is none.
     virtual bool ReadPixels(int /*x*/, int /*y*/, int /*width*/, int /*height*/, uint8_t* /*rgba*/) {
         return false;

@@ -162,6 +162,14 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     return nullptr;
 }
 
+std::vector<std::shared_ptr<Shader>> Shader::All() {
+    for (const BuiltIn& b : BUILT_IN) Find(b.name);
+    std::vector<std::shared_ptr<Shader>> all;
+    for (const auto& [name, shader] : TheRegistry().shaders) all.push_back(shader);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
+    return all;
+}
+
 const ShaderProperty* Shader::FindProperty(int id) const {
     for (const ShaderProperty& p : properties)
         if (p.id == id) return &p;

@@ -48,6 +48,9 @@ public:
     // An unknown name logs a warning and yields null; a missing or broken file yields a shader
     // that is not valid (IsValid false, Error() names the path) and draws nothing.
     static std::shared_ptr<Shader> Find(std::string_view name);
+    // Every shader there is: the built-in ones (read now where they were not yet) and every one
+    // registered with Load, in name order.
+    static std::vector<std::shared_ptr<Shader>> All();
     // Reads a shader file under a name (replacing an earlier shader of that name).
     static std::shared_ptr<Shader> Load(std::string_view name, const std::string& path);
     // Builds a shader from source text (for tools and tests).

@@ -64,6 +64,11 @@ struct PendingWrite {
 using PendingMap = std::map<std::string, PendingWrite, std::less<>>;
 // Keys written at once before the file takes them; more only grow the lists.
 constexpr size_t WAITING_RESERVE = 64;
+// Keys the game may write for the first time in play (a purchase in the shop, a first record),
+// each given a node made beforehand, for its value and for its pending write; and the length
+// their names may reach without growing.
+constexpr size_t NEW_KEY_RESERVE = 32;
+constexpr size_t NEW_KEY_LENGTH = 64;
 
 using ValueMap = std::map<std::string, Value, std::less<>>;
 
@@ -72,6 +77,8 @@ struct State {
     // Nodes of deleted keys, kept for the next new key (a pickup taken and given back in play
     // makes no node).
     std::vector<ValueMap::node_type> spareNodes;
+    // Entries of pending writes for keys never written before, made beforehand.
+    std::vector<PendingMap::node_type> sparePending;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -96,8 +103,23 @@ struct State {
 
     State() {
         spareNodes.reserve(WAITING_RESERVE);
+        sparePending.reserve(WAITING_RESERVE);
         waiting.reserve(WAITING_RESERVE);
         waitingBefore.reserve(WAITING_RESERVE);
+        MakeSpares(spareNodes, Value{});
+        MakeSpares(sparePending, PendingWrite{});
+    }
+    // Nodes taken out of a scratch map, each key with room for a long name.
+    template <typename Node, typename Mapped>
+    static void MakeSpares(std::vector<Node>& spares, const Mapped& empty) {
+        std::map<std::string, Mapped, std::less<>> scratch;
+        for (size_t i = 0; i < NEW_KEY_RESERVE; ++i) {
+            std::string key;
+            key.reserve(NEW_KEY_LENGTH);
+            key.append(1, static_cast<char>('a' + i % 26)).append(i / 26 + 1, '_');
+            scratch.emplace(std::move(key), empty);
+        }
+        while (!scratch.empty()) spares.push_back(scratch.extract(scratch.begin()));
     }
     // A normal exit without Close still writes what is pending and folds the log into the file,
     // leaving one file behind.
@@ -340,6 +362,9 @@ void CloseDb() {
     if (s.db) sqlite3_close(s.db);
     s.db = nullptr;
     s.path.clear();
+    // Their nodes serve the next file's new keys.
+    while (!s.pending.empty() && s.sparePending.size() < s.sparePending.capacity())
+        s.sparePending.push_back(s.pending.extract(s.pending.begin()));
     s.pending.clear();
     s.waiting.clear();
     s.pendingWipe = false;
@@ -521,7 +546,17 @@ void Queue(std::string_view key, const Value* v) {
     State& s = S();
     if (!s.db) return;
     auto it = s.pending.find(key);
-    if (it == s.pending.end()) it = s.pending.emplace(std::string(key), PendingWrite{}).first;
+    if (it == s.pending.end()) {
+        if (s.sparePending.empty()) {
+            it = s.pending.emplace(std::string(key), PendingWrite{}).first;
+        } else {
+            PendingMap::node_type node = std::move(s.sparePending.back());
+            s.sparePending.pop_back();
+            node.key().assign(key);
+            node.mapped() = PendingWrite{};
+            it = s.pending.insert(std::move(node)).position;
+        }
+    }
     PendingWrite& w = it->second;
     // Assigned into the value already there, so a text of the same type keeps its buffer.
     if (!v)
@@ -793,6 +828,8 @@ void Store::DeleteKey(std::string_view key) {
 
 void Store::DeleteAll() {
     State& s = S();
+    while (!s.values.empty() && s.spareNodes.size() < s.spareNodes.capacity())
+        s.spareNodes.push_back(s.values.extract(s.values.begin()));
     s.values.clear();
     s.wrongTypeKeys.clear();
     if (!s.db) return;
