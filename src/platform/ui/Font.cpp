@@ -111,7 +111,25 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-Font::~Font() = default;
+namespace {
+Font* firstFont = nullptr;
+}
+
+Font::Font() : nextFont(firstFont) {
+    if (firstFont) firstFont->previousFont = this;
+    firstFont = this;
+}
+
+Font::~Font() {
+    if (previousFont) previousFont->nextFont = nextFont;
+    if (nextFont) nextFont->previousFont = previousFont;
+    if (firstFont == this) firstFont = nextFont;
+}
+
+void Font::DrawAllPending() {
+    for (Font* f = firstFont; f; f = f->nextFont)
+        if (!f->pending.empty()) f->Pages();
+}
 
 bool Font::AddFace(const std::string& path, int index) {
     auto f = std::make_unique<Face>();
