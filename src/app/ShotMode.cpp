@@ -95,6 +95,9 @@ ShotResult RunShots(const ShotSettings& s) {
         engine::LoopOptions loopOptions;
         loopOptions.FixedDeltaTime = 1.0 / rate;
         loopOptions.MaxFrames = s.frames;
+        // Only the frames pictured are drawn: the game between them is the same without drawing,
+        // and drawing a frame on the software rasteriser costs many times its step.
+        loopOptions.Draws = [&](long frame) { return s.every > 0 && frame % s.every == 0; };
         const int w = host.DrawableWidth(), h = host.DrawableHeight();
         loopOptions.AfterRender = [&](long frame) {
             trace.Write(frame, scene, ballTransform, 1.0 / rate);

@@ -447,12 +447,13 @@ bool TakeScreen(SdlHost* host, const ScreenPlan& plan, const ScreenShotSettings&
         plan.prepare(run);
 
         // The game runs without drawing until the screen is ready; only the picture's own frame
-        // is drawn, which keeps a screen reached after a minute of play quick to take.
+        // is drawn, which keeps a screen reached after a minute of play quick to take. Nobody
+        // looks at the frames before it: no draw list is built for them either.
         Screen::width = host ? host->DrawableWidth() : s.width;
         Screen::height = host ? host->DrawableHeight() : s.height;
         if (host) Screen::dpi = host->Dpi();
         RenderBackend* previous = &RenderBackend::Current();
-        RenderBackend::SetCurrent(&RenderBackend::Null());
+        RenderBackend::SetCurrent(&RenderBackend::Headless());
         bool reached = false, ready = false;
         float reachedAt = 0.0f, stillSince = -1.0f;
         using Clock = std::chrono::steady_clock;

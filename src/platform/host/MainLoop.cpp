@@ -38,7 +38,8 @@ bool MainLoop::Frame(const LoopOptions& options) {
     Screen::dpi = host.Dpi();
 
     // The scene draws with this host's backend in its render phase.
-    RenderBackend& backend = host.Backend();
+    const bool draws = !options.Draws || options.Draws(frames + 1);
+    RenderBackend& backend = draws ? host.Backend() : RenderBackend::Headless();
     RenderBackend* previous = &RenderBackend::Current();
     RenderBackend::SetCurrent(&backend);
 
@@ -57,7 +58,7 @@ bool MainLoop::Frame(const LoopOptions& options) {
     scene.Step(static_cast<float>(dt));
     ++frames;
     if (options.AfterRender) options.AfterRender(frames);
-    host.Present();
+    if (draws) host.Present();
     RenderBackend::SetCurrent(previous);
 
     if (options.FixedDeltaTime <= 0.0) {

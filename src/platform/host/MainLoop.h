@@ -33,7 +33,12 @@ struct LoopOptions {
     // Called with the frame's number and length just before the scene steps it; may change the
     // length (replays play recorded frame times; recordings take them down).
     std::function<void(long frame, double& dt)> BeforeStep;
-    // Called after each frame was drawn, before it is presented (screenshots go here).
+    // Whether the frame of this number is drawn (unset: every frame). A frame not drawn steps
+    // the scene with the headless backend and is not presented: for runs that look at a few
+    // frames only (pictures every so many frames).
+    std::function<bool(long frame)> Draws;
+    // Called after each frame was drawn (or stepped, when not drawn), before it is presented
+    // (screenshots go here).
     std::function<void(long frame)> AfterRender;
 };
 

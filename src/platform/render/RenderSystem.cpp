@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Font.h"
 
 namespace vornak::engine {
 
@@ -133,9 +134,13 @@ void RenderSystem::OnRender() {
     for (size_t i = 1; i < sortedCameras.size(); ++i)
         for (size_t j = i; j > 0 && sortedCameras[j]->Depth < sortedCameras[j - 1]->Depth; --j)
             std::swap(sortedCameras[j], sortedCameras[j - 1]);
-    // Nothing is drawn in a headless run: no draw list is worth building for it.
-    if (&backend != &RenderBackend::Headless())
+    // Nothing is drawn in a headless run: no draw list is worth building for it, nor the glyphs
+    // that texts placed on their fonts' pages since the last frame drawn (world texts draw from
+    // those pages as they stand).
+    if (&backend != &RenderBackend::Headless()) {
+        Font::DrawAllPending();
         for (Camera* c : sortedCameras) RenderCamera(*c, backend);
+    }
     OnAfterCameras.Invoke(backend);
     backend.EndFrame();
 }

@@ -138,7 +138,7 @@ void WorldText::Rebuild() {
     if (pageMaterials.size() != pagesUsed.size()) pageMaterials.resize(pagesUsed.size());
     for (size_t i = 0; i < pagesUsed.size(); ++i) {
         if (!pageMaterials[i]) pageMaterials[i] = Material::Create(Shader::WORLD_TEXT, "World Text");
-        pageMaterials[i]->SetTexture("_MainTex", f->Pages()[static_cast<size_t>(pagesUsed[i])]);
+        pageMaterials[i]->SetTexture("_MainTex", f->PageTextures()[static_cast<size_t>(pagesUsed[i])]);
     }
     ApplyMaterialValues();
     if (MeshRenderer* r = renderer.Get()) {

@@ -111,7 +111,25 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
-Font::~Font() = default;
+namespace {
+Font* firstFont = nullptr;
+}
+
+Font::Font() : nextFont(firstFont) {
+    if (firstFont) firstFont->previousFont = this;
+    firstFont = this;
+}
+
+Font::~Font() {
+    if (previousFont) previousFont->nextFont = nextFont;
+    if (nextFont) nextFont->previousFont = previousFont;
+    if (firstFont == this) firstFont = nextFont;
+}
+
+void Font::DrawAllPending() {
+    for (Font* f = firstFont; f; f = f->nextFont)
+        if (!f->pending.empty()) f->Pages();
+}
 
 bool Font::AddFace(const std::string& path, int index) {
     auto f = std::make_unique<Face>();
@@ -297,11 +315,12 @@ void Distance2D(const std::vector<uint8_t>& mask, bool feature, int w, int h, st
 
 }  // namespace
 
-// The distance field is computed from a coverage bitmap rendered at four times the baked size,
-// rather than from the outlines: the rasteriser copes with every outline kind (cubic ones of
-// OpenType faces included), where distances taken from the curves show streaks on some faces.
+namespace {
+// Glyphs are rasterised at four times the baked size (the distance field's source).
+constexpr int OVER = 4;
+}  // namespace
+
 bool Font::Bake(int faceIndex, int glyphIndex, Glyph& out) {
-    constexpr int OVER = 4;
     Face& f = *faces[static_cast<size_t>(faceIndex)];
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&f.info, glyphIndex, &adv, &lsb);
@@ -315,21 +334,49 @@ bool Font::Bake(int faceIndex, int glyphIndex, Glyph& out) {
     stbtt_GetGlyphBitmapBox(&f.info, glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
     if (x1 <= x0 || y1 <= y0) return true;  // nothing to draw (a space)
 
-    // The high-resolution canvas: the glyph with the field's reach around it, in whole blocks.
+    // The glyph with the field's reach around it, in whole blocks of the high-resolution canvas.
     const int pad = SDF_PADDING * OVER;
     const int outW = (x1 - x0 + 2 * pad + OVER - 1) / OVER, outH = (y1 - y0 + 2 * pad + OVER - 1) / OVER;
+    int page = 0, px = 0, py = 0;
+    if (!Allocate(outW, outH, page, px, py)) return true;
+    pending.push_back({faceIndex, glyphIndex, x0, y0, x1, y1, page, px, py});
+    const float inv = 1.0f / static_cast<float>(BAKE_SIZE);
+    const float left = static_cast<float>(x0 - pad) / static_cast<float>(OVER) * inv;
+    const float top = -static_cast<float>(y0 - pad) / static_cast<float>(OVER) * inv;
+    out.boxMin = {left, top - static_cast<float>(outH) * inv};
+    out.boxMax = {left + static_cast<float>(outW) * inv, top};
+    const float ip = 1.0f / static_cast<float>(PAGE_SIZE);
+    out.uvMin = {static_cast<float>(px) * ip, static_cast<float>(py) * ip};
+    out.uvMax = {static_cast<float>(px + outW) * ip, static_cast<float>(py + outH) * ip};
+    out.page = page;
+    return true;
+}
+
+const std::vector<std::shared_ptr<Texture2D>>& Font::Pages() {
+    for (const Pending& p : pending) DrawPending(p);
+    pending.clear();
+    return pages;
+}
+
+// The distance field is computed from a coverage bitmap rendered at four times the baked size,
+// rather than from the outlines: the rasteriser copes with every outline kind (cubic ones of
+// OpenType faces included), where distances taken from the curves show streaks on some faces.
+void Font::DrawPending(const Pending& p) {
+    Face& f = *faces[static_cast<size_t>(p.face)];
+    const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, static_cast<float>(BAKE_SIZE * OVER));
+    const int pad = SDF_PADDING * OVER;
+    const int outW = (p.x1 - p.x0 + 2 * pad + OVER - 1) / OVER,
+              outH = (p.y1 - p.y0 + 2 * pad + OVER - 1) / OVER;
     const int w = outW * OVER, h = outH * OVER;
     std::vector<uint8_t>& coverage = scratch;
     coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    stbtt_MakeGlyphBitmap(&f.info, coverage.data() + pad * w + pad, x1 - x0, y1 - y0, w, scale, scale,
-                          glyphIndex);
+    stbtt_MakeGlyphBitmap(&f.info, coverage.data() + pad * w + pad, p.x1 - p.x0, p.y1 - p.y0, w, scale, scale,
+                          p.glyphIndex);
     for (uint8_t& c : coverage) c = c >= 128 ? 1 : 0;
     Distance2D(coverage, true, w, h, toInside, edtF, edtD, edtV, edtZ);
     Distance2D(coverage, false, w, h, toOutside, edtF, edtD, edtV, edtZ);
 
-    int page = 0, px = 0, py = 0;
-    if (!Allocate(outW, outH, page, px, py)) return true;
-    Texture2D& tex = *pages[static_cast<size_t>(page)];
+    Texture2D& tex = *pages[static_cast<size_t>(p.page)];
     const float toValue = 128.0f / static_cast<float>(SDF_PADDING * OVER);
     for (int j = 0; j < outH; ++j)
         for (int i = 0; i < outW; ++i) {
@@ -343,18 +390,8 @@ bool Font::Bake(int faceIndex, int glyphIndex, Glyph& out) {
             const float d = sum / static_cast<float>(OVER * OVER);
             const float value = std::clamp(128.0f + d * toValue, 0.0f, 255.0f);
             // Bitmap rows run top-down; texture rows bottom-up.
-            tex.SetPixel(px + i, py + (outH - 1 - j), Color(1, 1, 1, value / 255.0f));
+            tex.SetPixel(p.px + i, p.py + (outH - 1 - j), Color(1, 1, 1, value / 255.0f));
         }
-    const float inv = 1.0f / static_cast<float>(BAKE_SIZE);
-    const float left = static_cast<float>(x0 - pad) / static_cast<float>(OVER) * inv;
-    const float top = -static_cast<float>(y0 - pad) / static_cast<float>(OVER) * inv;
-    out.boxMin = {left, top - static_cast<float>(outH) * inv};
-    out.boxMax = {left + static_cast<float>(outW) * inv, top};
-    const float ip = 1.0f / static_cast<float>(PAGE_SIZE);
-    out.uvMin = {static_cast<float>(px) * ip, static_cast<float>(py) * ip};
-    out.uvMax = {static_cast<float>(px + outW) * ip, static_cast<float>(py + outH) * ip};
-    out.page = page;
-    return true;
 }
 
 }  // namespace vornak::engine

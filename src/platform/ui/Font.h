@@ -66,20 +66,44 @@ public:
     float Descent() const { return descent; }  // negative
     float LineHeight() const { return ascent - descent + lineGap; }
 
-    const std::vector<std::shared_ptr<Texture2D>>& Pages() const { return pages; }
+    // The atlas pages, every glyph handed out so far drawn into them. A glyph gets its place on
+    // a page (and its box, advance and coordinates) when first asked for; its distance field is
+    // worked out when the pages are first wanted after that, so text that is only measured or
+    // laid out (a headless run, a check of the layout) costs no baking.
+    const std::vector<std::shared_ptr<Texture2D>>& Pages();
+    // The pages as they stand, glyphs placed since the last drawing still blank: for meshes the
+    // render system draws, which draws every font's waiting glyphs before it draws a frame.
+    const std::vector<std::shared_ptr<Texture2D>>& PageTextures() const { return pages; }
     size_t GlyphCount() const { return glyphs.size(); }
+    // Glyphs placed on a page whose distance field is not drawn yet.
+    size_t PendingGlyphs() const { return pending.size(); }
+    // Draws the waiting glyphs of every font there is.
+    static void DrawAllPending();
 
 private:
     struct Face;
-    Font() = default;
+    Font();
     bool AddFace(const std::string& path, int index);
+    // Places the glyph on a page and sets its metrics; its pixels wait in `pending`.
     bool Bake(int face, int glyphIndex, Glyph& out);
     bool Allocate(int w, int h, int& page, int& x, int& y);
+    // A glyph placed on a page whose distance field is still to be drawn there.
+    struct Pending {
+        int face, glyphIndex;
+        int x0, y0, x1, y1;  // the glyph's box at the high-resolution scale
+        int page, px, py;    // where on the page
+    };
+    void DrawPending(const Pending& p);
 
     std::string name;
     std::vector<std::unique_ptr<Face>> faces;
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::vector<std::shared_ptr<Texture2D>> pages;
+    std::vector<Pending> pending;
+    // Every font there is, for DrawAllPending (a plain list: fonts made before main or freed after
+    // it need no other object alive).
+    Font* previousFont = nullptr;
+    Font* nextFont = nullptr;
     // Shelf packing of the newest page.
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     float ascent = 0.8f, descent = -0.2f, lineGap = 0.0f;

@@ -127,6 +127,26 @@ TEST_F(HeadlessLoop, FixedStepsAreExactAndRenderThroughTheNullBackend) {
     EXPECT_TRUE(RenderBackend::Current().IsNull());
 }
 
+TEST_F(HeadlessLoop, FramesNotDrawnStepAlikeButBuildNoDrawAndAreNotPresented) {
+    MakeCamera(scene);
+    GameObject* go = scene.CreateGameObject("Box");
+    go->GetTransform()->SetPosition({0, 0, 5});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box());
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(Shader::LIT));
+    std::vector<long> stepped, drawn;
+    LoopOptions o = Options(0.02, 9, [&](long f) {
+        stepped.push_back(f);
+        if (scene.GetSystem<RenderSystem>().LastFrame().drawCalls > 0) drawn.push_back(f);
+    });
+    o.Draws = [](long f) { return f % 3 == 0; };
+    MainLoop loop(host, scene);
+    EXPECT_EQ(loop.Run(o), 9);
+    EXPECT_EQ(stepped, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(drawn, (std::vector<long>{3, 6, 9}));
+    EXPECT_EQ(host.PresentedFrames(), 3);
+    EXPECT_FLOAT_EQ(Time::time, 9 * 0.02f);
+}
+
 TEST_F(HeadlessLoop, RealTimeFramesSleepToTheTargetRate) {
     Application::vSyncCount = 0;
     Application::targetFrameRate = 100;

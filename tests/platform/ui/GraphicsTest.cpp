@@ -231,6 +231,41 @@ TEST_F(UIText, WideScriptsComeFromTheFallbackAndBreakBetweenCharacters) {
     EXPECT_EQ(t->Quads().size(), 1u);
 }
 
+TEST_F(UIText, GlyphsLaidOutAreDrawnIntoTheirPageOnlyWhenThePageIsWanted) {
+    const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::shared_ptr<Font> early = Font::Load(path), late = Font::Load(path), drawn = Font::Load(path);
+    if (!early || !late || !drawn) GTEST_SKIP() << "DejaVu Sans is not installed";
+    // The same glyphs asked for in the same order, one font's page wanted after each of them.
+    const char* const letters = "Hag ";
+    for (const char* c = letters; *c; ++c) {
+        const Font::Glyph& g = late->GetGlyph(static_cast<uint32_t>(*c));
+        const Font::Glyph& e = early->GetGlyph(static_cast<uint32_t>(*c));
+        EXPECT_EQ(e.page, g.page) << *c;
+        ExpectNear(e.uvMin, g.uvMin);
+        ExpectNear(e.boxMax, g.boxMax);
+        EXPECT_FLOAT_EQ(e.advance, g.advance);
+        late->Pages();
+    }
+    EXPECT_EQ(late->PendingGlyphs(), 0u);
+    EXPECT_EQ(early->PendingGlyphs(), 3u) << "the space has nothing to draw";
+    ASSERT_EQ(early->Pages().size(), 1u);
+    EXPECT_EQ(early->PendingGlyphs(), 0u);
+    EXPECT_TRUE(early->Pages()[0]->Pixels() == late->Pages()[0]->Pixels())
+        << "the same field, whenever drawn";
+    const std::vector<uint8_t>& px = late->Pages()[0]->Pixels();
+    int inside = 0;
+    for (size_t i = 3; i < px.size(); i += 4) inside += px[i] > 150 ? 1 : 0;
+    EXPECT_GT(inside, 100) << "the letters' insides are drawn";
+
+    // Laying a text out places its glyphs; building its mesh draws them.
+    Text* t = MakeText("Hello", {400, 100});
+    t->SetFont(drawn);
+    EXPECT_EQ(t->Quads().size(), 5u);
+    EXPECT_EQ(drawn->PendingGlyphs(), 4u);
+    t->GetMesh();
+    EXPECT_EQ(drawn->PendingGlyphs(), 0u);
+}
+
 TEST_F(UIText, NineAlignmentsPlaceTheLinesInTheRectangle) {
     const Vector2 size{600, 300};
     Text* t = MakeText("Hello", size);
