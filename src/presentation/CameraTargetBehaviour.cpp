@@ -4,14 +4,24 @@
 #include <cmath>
 
 #include "ball/JumpingBehaviour.h"
+#include "ball/SphereBehaviour.h"
 #include "core/GameManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/DrawPose.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Renderer.h"
 #include "platform/vcam/CameraBrain.h"
 
 namespace vornak {
+
+float DrawnBallHalfHeight(const engine::Transform* ball) {
+    const SphereBehaviour* model =
+        ball ? ball->GetGameObject()->GetComponentInChildren<SphereBehaviour>() : nullptr;
+    const engine::MeshRenderer* mesh =
+        model ? model->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+    return mesh && mesh->Enabled() ? mesh->GetBounds().extents.y : 0.0f;
+}
 
 void CameraTargetBehaviour::Awake() {
     thisTransform = GetTransform();
@@ -81,6 +91,7 @@ void CameraTargetBehaviour::UpdatePosition(bool canGoUp) {
     if (LockZ) free.z = drawnPosition.z;
     UpdateHold(ballDrawn, free);
     if (holding) drawnPosition = free;
+    KeepBallInView(ballDrawn);
     hasDrawn = true;
     drawn->SetDrawnPosition(thisTransform, drawnPosition);
 }
@@ -140,6 +151,20 @@ float CameraTargetBehaviour::GlideDrop(const engine::Vector3& at, float dt) {
         rawSpeed = dropGap = dropSpeed = 0.0f;
     }
     return dropGap;
+}
+
+void CameraTargetBehaviour::KeepBallInView(const engine::Vector3& ballDrawn) {
+    const JumpingBehaviour* ball = Ball.Get();
+    const VornakManager* vm = VornakManager::Instance();
+    const GameManager* gm = GameManager::Instance();
+    // In play only: the finish and death views frame the ball their own way.
+    if (!ball || !vm || vm->IsDead || vm->IsCompletingLevel || !gm || gm->State != GameState::Playing) return;
+    engine::VirtualCameraSystem* cams = GetScene()->FindSystem<engine::VirtualCameraSystem>();
+    if (!cams) return;
+    const float radius = DrawnBallHalfHeight(ball->GetTransform());
+    // Every view that follows: the one shown and any blended from or to it.
+    for (engine::VirtualCamera* cam : cams->Cameras())
+        if (Follows(cam)) cam->Framing()->KeepBelow(ballDrawn, radius, KeptSoftTop, KeptTop);
 }
 
 void CameraTargetBehaviour::ReleaseOutgoing() {
@@ -248,7 +273,21 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
             // A ball that was already falling before the press (the finger lifted for a moment)
             // goes on as the view saw it even when the view sank past it: stopping it would jolt.
             const bool falling = seenSpeed.y < 0.0f || fellBefore;
-            const engine::Vector3 speed(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f);
+            engine::Vector3 speed(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f);
+            if (!fellBefore && seenSpeed.z < 0.0f) {
+                // A ball still rising, coming closer as it does under the tilted view: both stop
+                // with the press. Seen going down the screen (the view sank past it, or rose
+                // faster to keep the top of the bounce in sight), it goes on as fast as it went
+                // there, all of it now as motion along the view's up axis; seen going up (the
+                // two together), it stops at once.
+                const engine::Quaternion toView = engine::Quat::Inverse(cam->GetTransform()->Rotation());
+                const engine::Vector3 ball =
+                    seenLast +
+                    toView * (lastBall - (lastFree + cam->Follow->Position() - thisTransform->Position()));
+                const float depth = framing->CameraDistance + ball.z;
+                const float down = depth > 0.0f ? seenSpeed.y - ball.y * seenSpeed.z / depth : seenSpeed.y;
+                speed = engine::Vector3(0.0f, std::min(down, 0.0f), 0.0f);
+            }
             framing->Hold(seenLast, speed);
             // The view blended away from takes the ball up from where it sees it, at the same speed.
             if (outgoing) {

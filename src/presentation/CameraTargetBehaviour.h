@@ -23,6 +23,10 @@ namespace vornak {
 
 class JumpingBehaviour;
 
+// Half the height of the ball's drawn model (the sphere, or a bought model in its place, with its
+// dash stretch), from the ball's root; 0 when none is drawn.
+float DrawnBallHalfHeight(const engine::Transform* ball);
+
 class CameraTargetBehaviour : public engine::Behaviour {
 public:
     // Scene data.
@@ -36,6 +40,12 @@ public:
     engine::Ref<JumpingBehaviour> Ball;
     // How far below the centre a dashing ball may be held, units.
     float MaxHeldOffset = 2.5f;
+    // The line (a share of the view's height from the bottom) that the top of the ball is kept
+    // under while it bounces in play: the cameras that follow rise as far as that takes, gently
+    // from the soft line on, and stay risen until the next dash. Below the top edge by as much
+    // as the dash stretches the ball, so a press at the top of a bounce stays in view too.
+    float KeptSoftTop = 0.90f;
+    float KeptTop = 0.95f;
 
     // Moves the follow point now; with canGoUp false (and CanBounce false) it may only go down.
     void UpdatePosition(bool canGoUp);
@@ -60,6 +70,9 @@ private:
     engine::VirtualCamera* OutgoingCamera(const engine::VirtualCamera* viewing) const;
     bool Follows(const engine::VirtualCamera* cam) const;
     void ReleaseOutgoing();
+    // Asks every camera that follows this point to keep the bouncing ball (drawn at `ballDrawn`)
+    // in view.
+    void KeepBallInView(const engine::Vector3& ballDrawn);
     // Draws the ball without its sideways twitch, and gliding through a drop onto the ring below.
     void SteadyBall(engine::DrawPoseSystem& drawn);
     // How far above the simulated ball (at `at`, as drawn between steps) it is drawn this frame.

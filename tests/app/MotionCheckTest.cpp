@@ -71,6 +71,25 @@ TEST(MotionCheckTest, ADashEndsWhereTheBallTurnsUpOrTheRunEnds) {
     EXPECT_EQ(MotionCheck::Judge(press).bigChanges, 1);
 }
 
+TEST(MotionCheckTest, CountsTheFramesOfPlayWithTheBallOffTheTopOfTheScreen) {
+    std::vector<MotionSample> s = Dash({500, 490, 480, 470, 460});
+    for (MotionSample& m : s) {
+        m.screenHeight = 960.0f;
+        m.screenTop = m.screenY + 40.0f;
+    }
+    s[1].screenTop = 965.0f;
+    s[2].screenTop = 960.0f;  // touching the edge is still on the screen
+    s[3].screenTop = 961.0f;
+    s[4].screenTop = 2000.0f;  // the finish: its view is not play's
+    s[4].over = true;
+    const MotionReport r = MotionCheck::Judge(s);
+    EXPECT_EQ(r.offScreen, 2);
+    EXPECT_EQ(r.firstOffScreen, 2);
+    EXPECT_FLOAT_EQ(r.highestTop, 965.0f);
+    EXPECT_FALSE(r.OnScreen());
+    EXPECT_TRUE(r.Smooth()) << "leaving the screen is not a fault of the dash's motion";
+}
+
 // The bot's game at a level and display rate, sampled as the trace samples it.
 class MotionRunTest : public test::GameSceneHarness {
 public:
@@ -115,6 +134,8 @@ void ExpectSmoothDashes(MotionRunTest& t, const MotionCase& c) {
     EXPECT_GE(r.dashes, 3);
     EXPECT_GE(r.pairs, 100);
     EXPECT_TRUE(r.Smooth()) << r.Summary() << (r.faults.empty() ? "" : "\n" + r.faults.front());
+    // Bouncing or dashing, the whole ball stays on the screen in play.
+    EXPECT_TRUE(r.OnScreen()) << r.Summary();
 }
 
 TEST_F(MotionRunTest, TheBallGlidesThroughEveryDash) {
