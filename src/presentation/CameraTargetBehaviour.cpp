@@ -35,6 +35,8 @@ void CameraTargetBehaviour::OnDisable() {
     hasDrawn = false;
     hasLastBall = false;
     hasSteady = false;
+    sideGliding = false;
+    sideSpeed = 0.0f;
     hasRaw = false;
     pointSlack = 0.0f;
     seenCount = 0;
@@ -107,9 +109,26 @@ void CameraTargetBehaviour::SteadyBall(engine::DrawPoseSystem& drawn) {
     // it, which on screen is a judder of a few pixels. It is drawn where it drifts to instead.
     engine::Vector3 offset = steadyAt - at;
     offset.y = 0.0f;
-    if (!hasSteady || engine::Vec::Magnitude(offset) > STEADY_LIMIT) {
+    const float apart = engine::Vec::Magnitude(offset);
+    if (!hasSteady || apart > MAX_GLIDED_SIDEWAYS || !(dt > 0.0f)) {
         steadyAt = at;
         hasSteady = true;
+        sideSpeed = 0.0f;
+        sideGliding = false;
+    } else if (sideGliding || apart > STEADY_LIMIT) {
+        // Put sideways by more than a twitch in one step (centred on the finish disc): drawn, it
+        // goes on from where it was and glides over as a held view eases, so the depth it changes
+        // under the tilted view shows as an eased move, not a jump up the screen.
+        sideGliding = true;
+        sideSpeed = engine::VirtualCameraFraming::EasedSpeed(apart, sideSpeed, 0.0f, dt, SIDE_EASING);
+        const float left = apart + sideSpeed * dt;
+        if (left < GLIDE_DONE || apart < 1e-6f) {
+            steadyAt = at;
+            sideSpeed = 0.0f;
+            sideGliding = false;
+        } else {
+            steadyAt = at + offset * (left / apart);
+        }
     } else {
         steadyAt += (at - steadyAt) * (1.0f - engine::VirtualCameraFraming::Remaining(STEADY_DAMPING, dt));
     }

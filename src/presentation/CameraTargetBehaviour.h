@@ -80,6 +80,10 @@ private:
     // Seconds for 99 % of a sideways move to show, and the move beyond which it shows at once.
     static constexpr float STEADY_DAMPING = 1.0f;
     static constexpr float STEADY_LIMIT = 0.5f;
+    // The longest sideways placement drawn as a glide (onto the tower's axis at the finish), and
+    // how it closes: as a held view eases.
+    static constexpr float MAX_GLIDED_SIDEWAYS = 3.0f;
+    static constexpr engine::VirtualCameraFraming::SpeedEasing SIDE_EASING{1.08f, 3.0f, 0.05f};
     // The deepest drop drawn as a glide (a ring or two), and the gap below which it is over.
     static constexpr float MAX_GLIDED_DROP = 10.0f;
     static constexpr float GLIDE_DONE = 1e-3f;
@@ -110,6 +114,9 @@ private:
     engine::Ref<engine::VirtualCamera> heldCamera, heldOutgoing;
     engine::Vector3 steadyAt{0.0f};
     bool hasSteady = false;
+    // A sideways placement being glided through, and how fast its gap closes (units/s).
+    bool sideGliding = false;
+    float sideSpeed = 0.0f;
     long steadyFrame = -1;
     // The ball as drawn between steps at the last update and its speed down the world's up axis;
     // how far above it the ball is drawn while gliding through a drop, and how fast that closes

@@ -95,19 +95,21 @@ class MotionRunTest : public test::GameSceneHarness {
 public:
     // Without acceleration (as the acceleration experiments leave the game when they are switched
     // off) a level plays at a time scale below 1: 0.9 at level 15.
-    MotionReport Run(int level, int rate, long frames, bool acceleration) {
+    MotionReport Run(int level, int rate, long frames, bool acceleration, int seed = 1,
+                     const std::string& cohort = "") {
         Screen::width = 540;
         Screen::height = 960;
         // A player who has answered the consent question: the bot's first seconds are play.
         PublisherSdk::SetPersonalisedAdsConsent(false);
         scene::GameSceneOptions options;
-        options.seed = 1;
+        options.seed = seed;
+        options.cohort = cohort;
         scene::GameSceneObjects o = scene::BuildGameScene(*scene, options);
         {
             Scene::BuildScope build(*scene);
             PlaceholderAds::Install(*scene);
             Bot* bot = scene->CreateGameObject("Bot")->AddComponent<Bot>();
-            bot->Seed = 1;
+            bot->Seed = seed;
             bot->Ball = o.ball->GetTransform();
         }
         o.vornak->UseAcceleration = acceleration;
@@ -126,10 +128,12 @@ public:
 struct MotionCase {
     int level, rate;
     bool acceleration = true;
+    int seed = 1;
+    const char* cohort = "";
 };
 
 void ExpectSmoothDashes(MotionRunTest& t, const MotionCase& c) {
-    const MotionReport r = t.Run(c.level, c.rate, 60L * c.rate, c.acceleration);
+    const MotionReport r = t.Run(c.level, c.rate, 60L * c.rate, c.acceleration, c.seed, c.cohort);
     // Something was judged: the bot dashed, the view moved.
     EXPECT_GE(r.dashes, 3);
     EXPECT_GE(r.pairs, 100);
@@ -142,10 +146,21 @@ TEST_F(MotionRunTest, TheBallGlidesThroughEveryDash) {
     // Level 15 has drops onto the ring below in the frame before a press (the ball bounced on
     // the edge of a gap), which must be drawn as a glide; at 120 Hz without acceleration a glide
     // is still closing when the finger lifts for a frame and comes down again.
-    const MotionCase cases[] = {{1, 60}, {1, 120}, {15, 60}, {15, 120, false}};
+    // Just before the finish the ball is put onto the tower's axis in one step, which the view
+    // does not follow (seed 2 at 120 Hz, and the cohorts below reach it within the minute): it
+    // must be drawn as a glide, not a jump up the screen.
+    const MotionCase cases[] = {{1, 60},
+                                {1, 120},
+                                {15, 60},
+                                {15, 120, false},
+                                {15, 120, true, 2},
+                                {15, 60, true, 1, "FasterDifficulty"},
+                                {15, 60, true, 1, "ShorterLevels"},
+                                {15, 60, true, 1, "NewDestruction"}};
     for (const MotionCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.rate) + " Hz" +
-                     (c.acceleration ? "" : " without acceleration"));
+                     (c.acceleration ? "" : " without acceleration") + ", seed " + std::to_string(c.seed) +
+                     (*c.cohort ? std::string(", cohort ") + c.cohort : std::string()));
         TearDown();
         SetUp();
         ExpectSmoothDashes(*this, c);
