@@ -1,5 +1,6 @@
 #include "app/MotionCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -13,8 +14,9 @@ constexpr size_t MAX_FAULT_LINES = 12;
 std::string MotionReport::Summary() const {
     return fmt::format(
         "{} dashes, {} frame pairs judged: {} turns of direction, {} speed changes over {:.0f} % "
-        "(largest {:.1f} %)",
-        dashes, pairs, signChanges, bigChanges, MotionCheck::MAX_CHANGE * 100.0, worstChange * 100.0);
+        "(largest {:.1f} %); ball off the top of the screen in {} frames of play (highest top {:.0f} px)",
+        dashes, pairs, signChanges, bigChanges, MotionCheck::MAX_CHANGE * 100.0, worstChange * 100.0,
+        offScreen, highestTop);
 }
 
 MotionReport MotionCheck::Judge(const std::vector<MotionSample>& s) {
@@ -26,6 +28,19 @@ MotionReport MotionCheck::Judge(const std::vector<MotionSample>& s) {
         if (r.faults.size() < MAX_FAULT_LINES)
             r.faults.push_back(fmt::format("frame {}: {} ({:.1f} -> {:.1f} px/s)", i + 1, what, a, b));
     };
+
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i].over || !(s[i].screenHeight > 0.0f)) continue;
+        r.highestTop = std::max(r.highestTop, s[i].screenTop);
+        if (s[i].screenTop <= s[i].screenHeight) continue;
+        if (r.offScreen++ == 0) {
+            r.firstOffScreen = static_cast<long>(i) + 1;
+            if (r.faults.size() < MAX_FAULT_LINES)
+                r.faults.push_back(
+                    fmt::format("frame {}: the ball's top went off the screen ({:.1f} px of {:.0f})", i + 1,
+                                s[i].screenTop, s[i].screenHeight));
+        }
+    }
 
     bool inDash = false;
     for (size_t i = 1; i < s.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "presentation/CameraTargetBehaviour.h"
 
 namespace vornak::app {
 
@@ -53,7 +54,13 @@ MotionSample SampleMotion(engine::Scene& scene, const engine::Transform* ball, d
     m.driven = d.dashing || d.holding;
     m.over = d.over;
     m.ballY = world.y;
-    if (engine::Camera* c = engine::Camera::Main()) m.screenY = c->WorldToScreenPoint(world).y;
+    if (engine::Camera* c = engine::Camera::Main()) {
+        m.screenY = c->WorldToScreenPoint(world).y;
+        // The top of the ball's drawn rectangle: its centre and its size along the view's up.
+        const float radius = DrawnBallHalfHeight(ball);
+        m.screenTop = c->WorldToScreenPoint(world + c->GetTransform()->Up() * radius).y;
+        m.screenHeight = static_cast<float>(c->PixelHeight());
+    }
     return m;
 }
 

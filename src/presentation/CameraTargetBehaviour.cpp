@@ -4,14 +4,24 @@
 #include <cmath>
 
 #include "ball/JumpingBehaviour.h"
+#include "ball/SphereBehaviour.h"
 #include "core/GameManager.h"
 #include "core/VornakManager.h"
 #include "platform/core/DrawPose.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Renderer.h"
 #include "platform/vcam/CameraBrain.h"
 
 namespace vornak {
+
+float DrawnBallHalfHeight(const engine::Transform* ball) {
+    const SphereBehaviour* model =
+        ball ? ball->GetGameObject()->GetComponentInChildren<SphereBehaviour>() : nullptr;
+    const engine::MeshRenderer* mesh =
+        model ? model->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+    return mesh && mesh->Enabled() ? mesh->GetBounds().extents.y : 0.0f;
+}
 
 void CameraTargetBehaviour::Awake() {
     thisTransform = GetTransform();
@@ -25,6 +35,8 @@ void CameraTargetBehaviour::OnDisable() {
     hasDrawn = false;
     hasLastBall = false;
     hasSteady = false;
+    sideGliding = false;
+    sideSpeed = 0.0f;
     hasRaw = false;
     pointSlack = 0.0f;
     seenCount = 0;
@@ -81,6 +93,7 @@ void CameraTargetBehaviour::UpdatePosition(bool canGoUp) {
     if (LockZ) free.z = drawnPosition.z;
     UpdateHold(ballDrawn, free);
     if (holding) drawnPosition = free;
+    KeepBallInView(ballDrawn);
     hasDrawn = true;
     drawn->SetDrawnPosition(thisTransform, drawnPosition);
 }
@@ -96,9 +109,26 @@ void CameraTargetBehaviour::SteadyBall(engine::DrawPoseSystem& drawn) {
     // it, which on screen is a judder of a few pixels. It is drawn where it drifts to instead.
     engine::Vector3 offset = steadyAt - at;
     offset.y = 0.0f;
-    if (!hasSteady || engine::Vec::Magnitude(offset) > STEADY_LIMIT) {
+    const float apart = engine::Vec::Magnitude(offset);
+    if (!hasSteady || apart > MAX_GLIDED_SIDEWAYS || !(dt > 0.0f)) {
         steadyAt = at;
         hasSteady = true;
+        sideSpeed = 0.0f;
+        sideGliding = false;
+    } else if (sideGliding || apart > STEADY_LIMIT) {
+        // Put sideways by more than a twitch in one step (centred on the finish disc): drawn, it
+        // goes on from where it was and glides over as a held view eases, so the depth it changes
+        // under the tilted view shows as an eased move, not a jump up the screen.
+        sideGliding = true;
+        sideSpeed = engine::VirtualCameraFraming::EasedSpeed(apart, sideSpeed, 0.0f, dt, SIDE_EASING);
+        const float left = apart + sideSpeed * dt;
+        if (left < GLIDE_DONE || apart < 1e-6f) {
+            steadyAt = at;
+            sideSpeed = 0.0f;
+            sideGliding = false;
+        } else {
+            steadyAt = at + offset * (left / apart);
+        }
     } else {
         steadyAt += (at - steadyAt) * (1.0f - engine::VirtualCameraFraming::Remaining(STEADY_DAMPING, dt));
     }
@@ -140,6 +170,20 @@ float CameraTargetBehaviour::GlideDrop(const engine::Vector3& at, float dt) {
         rawSpeed = dropGap = dropSpeed = 0.0f;
     }
     return dropGap;
+}
+
+void CameraTargetBehaviour::KeepBallInView(const engine::Vector3& ballDrawn) {
+    const JumpingBehaviour* ball = Ball.Get();
+    const VornakManager* vm = VornakManager::Instance();
+    const GameManager* gm = GameManager::Instance();
+    // In play only: the finish and death views frame the ball their own way.
+    if (!ball || !vm || vm->IsDead || vm->IsCompletingLevel || !gm || gm->State != GameState::Playing) return;
+    engine::VirtualCameraSystem* cams = GetScene()->FindSystem<engine::VirtualCameraSystem>();
+    if (!cams) return;
+    const float radius = DrawnBallHalfHeight(ball->GetTransform());
+    // Every view that follows: the one shown and any blended from or to it.
+    for (engine::VirtualCamera* cam : cams->Cameras())
+        if (Follows(cam)) cam->Framing()->KeepBelow(ballDrawn, radius, KeptSoftTop, KeptTop);
 }
 
 void CameraTargetBehaviour::ReleaseOutgoing() {
@@ -248,7 +292,21 @@ void CameraTargetBehaviour::UpdateHold(const engine::Vector3& ballDrawn, const e
             // A ball that was already falling before the press (the finger lifted for a moment)
             // goes on as the view saw it even when the view sank past it: stopping it would jolt.
             const bool falling = seenSpeed.y < 0.0f || fellBefore;
-            const engine::Vector3 speed(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f);
+            engine::Vector3 speed(0.0f, falling ? seenSpeed.y : 0.0f, falling ? seenSpeed.z : 0.0f);
+            if (!fellBefore && seenSpeed.z < 0.0f) {
+                // A ball still rising, coming closer as it does under the tilted view: both stop
+                // with the press. Seen going down the screen (the view sank past it, or rose
+                // faster to keep the top of the bounce in sight), it goes on as fast as it went
+                // there, all of it now as motion along the view's up axis; seen going up (the
+                // two together), it stops at once.
+                const engine::Quaternion toView = engine::Quat::Inverse(cam->GetTransform()->Rotation());
+                const engine::Vector3 ball =
+                    seenLast +
+                    toView * (lastBall - (lastFree + cam->Follow->Position() - thisTransform->Position()));
+                const float depth = framing->CameraDistance + ball.z;
+                const float down = depth > 0.0f ? seenSpeed.y - ball.y * seenSpeed.z / depth : seenSpeed.y;
+                speed = engine::Vector3(0.0f, std::min(down, 0.0f), 0.0f);
+            }
             framing->Hold(seenLast, speed);
             // The view blended away from takes the ball up from where it sees it, at the same speed.
             if (outgoing) {

@@ -23,6 +23,10 @@ namespace vornak {
 
 class JumpingBehaviour;
 
+// Half the height of the ball's drawn model (the sphere, or a bought model in its place, with its
+// dash stretch), from the ball's root; 0 when none is drawn.
+float DrawnBallHalfHeight(const engine::Transform* ball);
+
 class CameraTargetBehaviour : public engine::Behaviour {
 public:
     // Scene data.
@@ -36,6 +40,12 @@ public:
     engine::Ref<JumpingBehaviour> Ball;
     // How far below the centre a dashing ball may be held, units.
     float MaxHeldOffset = 2.5f;
+    // The line (a share of the view's height from the bottom) that the top of the ball is kept
+    // under while it bounces in play: the cameras that follow rise as far as that takes, gently
+    // from the soft line on, and stay risen until the next dash. Below the top edge by as much
+    // as the dash stretches the ball, so a press at the top of a bounce stays in view too.
+    float KeptSoftTop = 0.90f;
+    float KeptTop = 0.95f;
 
     // Moves the follow point now; with canGoUp false (and CanBounce false) it may only go down.
     void UpdatePosition(bool canGoUp);
@@ -60,6 +70,9 @@ private:
     engine::VirtualCamera* OutgoingCamera(const engine::VirtualCamera* viewing) const;
     bool Follows(const engine::VirtualCamera* cam) const;
     void ReleaseOutgoing();
+    // Asks every camera that follows this point to keep the bouncing ball (drawn at `ballDrawn`)
+    // in view.
+    void KeepBallInView(const engine::Vector3& ballDrawn);
     // Draws the ball without its sideways twitch, and gliding through a drop onto the ring below.
     void SteadyBall(engine::DrawPoseSystem& drawn);
     // How far above the simulated ball (at `at`, as drawn between steps) it is drawn this frame.
@@ -67,6 +80,10 @@ private:
     // Seconds for 99 % of a sideways move to show, and the move beyond which it shows at once.
     static constexpr float STEADY_DAMPING = 1.0f;
     static constexpr float STEADY_LIMIT = 0.5f;
+    // The longest sideways placement drawn as a glide (onto the tower's axis at the finish), and
+    // how it closes: as a held view eases.
+    static constexpr float MAX_GLIDED_SIDEWAYS = 3.0f;
+    static constexpr engine::VirtualCameraFraming::SpeedEasing SIDE_EASING{1.08f, 3.0f, 0.05f};
     // The deepest drop drawn as a glide (a ring or two), and the gap below which it is over.
     static constexpr float MAX_GLIDED_DROP = 10.0f;
     static constexpr float GLIDE_DONE = 1e-3f;
@@ -97,6 +114,9 @@ private:
     engine::Ref<engine::VirtualCamera> heldCamera, heldOutgoing;
     engine::Vector3 steadyAt{0.0f};
     bool hasSteady = false;
+    // A sideways placement being glided through, and how fast its gap closes (units/s).
+    bool sideGliding = false;
+    float sideSpeed = 0.0f;
     long steadyFrame = -1;
     // The ball as drawn between steps at the last update and its speed down the world's up axis;
     // how far above it the ball is drawn while gliding through a drop, and how fast that closes

@@ -49,9 +49,11 @@ struct CameraLook {
     // Pitch of the game camera, degrees down.
     float Pitch = 35.0f;
     float Distance = 15.0f;
-    // The camera aims this far below the follow point, which puts the ball in the upper part of
-    // the picture with the rings it is falling towards below it.
-    float AimDrop = 4.0f;
+    // The camera aims this far below the follow point, which puts the ball above the middle of
+    // the picture with the rings it is falling towards below it, and leaves room above it for
+    // the whole of the four-unit bounce: aimed lower, the ball at rest sat higher and went off
+    // the top of the screen at the top of every bounce.
+    float AimDrop = 2.8f;
     float FieldOfView = 60.0f;
     // Seconds to close 99 % of the vertical gap. Long enough that the ball eases into its place on
     // screen when a dash starts (a quarter or less of its screen speed lost per frame) rather

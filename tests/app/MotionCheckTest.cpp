@@ -71,24 +71,45 @@ TEST(MotionCheckTest, ADashEndsWhereTheBallTurnsUpOrTheRunEnds) {
     EXPECT_EQ(MotionCheck::Judge(press).bigChanges, 1);
 }
 
+TEST(MotionCheckTest, CountsTheFramesOfPlayWithTheBallOffTheTopOfTheScreen) {
+    std::vector<MotionSample> s = Dash({500, 490, 480, 470, 460});
+    for (MotionSample& m : s) {
+        m.screenHeight = 960.0f;
+        m.screenTop = m.screenY + 40.0f;
+    }
+    s[1].screenTop = 965.0f;
+    s[2].screenTop = 960.0f;  // touching the edge is still on the screen
+    s[3].screenTop = 961.0f;
+    s[4].screenTop = 2000.0f;  // the finish: its view is not play's
+    s[4].over = true;
+    const MotionReport r = MotionCheck::Judge(s);
+    EXPECT_EQ(r.offScreen, 2);
+    EXPECT_EQ(r.firstOffScreen, 2);
+    EXPECT_FLOAT_EQ(r.highestTop, 965.0f);
+    EXPECT_FALSE(r.OnScreen());
+    EXPECT_TRUE(r.Smooth()) << "leaving the screen is not a fault of the dash's motion";
+}
+
 // The bot's game at a level and display rate, sampled as the trace samples it.
 class MotionRunTest : public test::GameSceneHarness {
 public:
     // Without acceleration (as the acceleration experiments leave the game when they are switched
     // off) a level plays at a time scale below 1: 0.9 at level 15.
-    MotionReport Run(int level, int rate, long frames, bool acceleration) {
+    MotionReport Run(int level, int rate, long frames, bool acceleration, int seed = 1,
+                     const std::string& cohort = "") {
         Screen::width = 540;
         Screen::height = 960;
         // A player who has answered the consent question: the bot's first seconds are play.
         PublisherSdk::SetPersonalisedAdsConsent(false);
         scene::GameSceneOptions options;
-        options.seed = 1;
+        options.seed = seed;
+        options.cohort = cohort;
         scene::GameSceneObjects o = scene::BuildGameScene(*scene, options);
         {
             Scene::BuildScope build(*scene);
             PlaceholderAds::Install(*scene);
             Bot* bot = scene->CreateGameObject("Bot")->AddComponent<Bot>();
-            bot->Seed = 1;
+            bot->Seed = seed;
             bot->Ball = o.ball->GetTransform();
         }
         o.vornak->UseAcceleration = acceleration;
@@ -107,24 +128,39 @@ public:
 struct MotionCase {
     int level, rate;
     bool acceleration = true;
+    int seed = 1;
+    const char* cohort = "";
 };
 
 void ExpectSmoothDashes(MotionRunTest& t, const MotionCase& c) {
-    const MotionReport r = t.Run(c.level, c.rate, 60L * c.rate, c.acceleration);
+    const MotionReport r = t.Run(c.level, c.rate, 60L * c.rate, c.acceleration, c.seed, c.cohort);
     // Something was judged: the bot dashed, the view moved.
     EXPECT_GE(r.dashes, 3);
     EXPECT_GE(r.pairs, 100);
     EXPECT_TRUE(r.Smooth()) << r.Summary() << (r.faults.empty() ? "" : "\n" + r.faults.front());
+    // Bouncing or dashing, the whole ball stays on the screen in play.
+    EXPECT_TRUE(r.OnScreen()) << r.Summary();
 }
 
 TEST_F(MotionRunTest, TheBallGlidesThroughEveryDash) {
     // Level 15 has drops onto the ring below in the frame before a press (the ball bounced on
     // the edge of a gap), which must be drawn as a glide; at 120 Hz without acceleration a glide
     // is still closing when the finger lifts for a frame and comes down again.
-    const MotionCase cases[] = {{1, 60}, {1, 120}, {15, 60}, {15, 120, false}};
+    // Just before the finish the ball is put onto the tower's axis in one step, which the view
+    // does not follow (seed 2 at 120 Hz, and the cohorts below reach it within the minute): it
+    // must be drawn as a glide, not a jump up the screen.
+    const MotionCase cases[] = {{1, 60},
+                                {1, 120},
+                                {15, 60},
+                                {15, 120, false},
+                                {15, 120, true, 2},
+                                {15, 60, true, 1, "FasterDifficulty"},
+                                {15, 60, true, 1, "ShorterLevels"},
+                                {15, 60, true, 1, "NewDestruction"}};
     for (const MotionCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.rate) + " Hz" +
-                     (c.acceleration ? "" : " without acceleration"));
+                     (c.acceleration ? "" : " without acceleration") + ", seed " + std::to_string(c.seed) +
+                     (*c.cohort ? std::string(", cohort ") + c.cohort : std::string()));
         TearDown();
         SetUp();
         ExpectSmoothDashes(*this, c);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/LayoutAudit.h"
 #include "app/ScreenTaps.h"
 #include "app/ShotRun.h"
 #include "app/ShotScreens.h"
@@ -89,10 +90,19 @@ TEST(ShotPicture, BallAndObstaclesShowTheSkinsColoursWhereTheyAre) {
         ASSERT_TRUE(Screenshot::Read(w, h, rgba));
         const Camera* camera = Camera::Main();
         ASSERT_NE(camera, nullptr);
-        // The mean colour of a small square around a world point; false when it is off screen.
+        // What the interface draws over the game (its texts and opaque pictures, not a backdrop):
+        // nothing under it shows its own colour.
+        std::vector<Rect> covers;
+        for (const app::LayoutElement& e : app::CollectLayout(*Scene::Current(), w, h))
+            if (!e.backdrop && (e.text || e.opaque)) covers.push_back(e.ink);
+        // The mean colour of a small square around a world point; false when it is off screen or
+        // under the interface.
         auto sample = [&](const Vector3& world, Pixel& p, Vector2& at) {
             const Vector3 sp = camera->WorldToScreenPoint(world);
             if (sp.z <= 0.0f) return false;
+            for (const Rect& c : covers)
+                if (sp.x >= c.x - 3 && sp.x <= c.XMax() + 3 && sp.y >= c.y - 3 && sp.y <= c.YMax() + 3)
+                    return false;
             const int x = static_cast<int>(sp.x), y = h - 1 - static_cast<int>(sp.y);
             if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) return false;
             at = Vector2(static_cast<float>(x), static_cast<float>(y));

@@ -1,11 +1,13 @@
 #include "platform/vcam/VirtualCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/DrawPose.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/vcam/CameraBrain.h"
 
 namespace vornak::engine {
@@ -38,25 +40,6 @@ VirtualCameraFraming* VirtualCamera::Framing() const {
 }
 
 void VirtualCamera::UpdateCameraState(float deltaTime) {
-    Transform* t = GetTransform();
-    const Quaternion rotation = t->Rotation();
-    Vector3 position;
-    VirtualCameraFraming* framing = Framing();
-    Transform* follow = Follow.Get();
-    if (framing && follow) {
-        // What is followed is followed where it is drawn (between physics steps).
-        const DrawPoseSystem* drawn = GetScene()->FindSystem<DrawPoseSystem>();
-        const Vector3 at = drawn ? drawn->DrawnPosition(follow) : follow->Position();
-        if (hasLastFollow && Vec::Distance(at, lastFollow) > CUT_DISTANCE) snapNext = true;
-        lastFollow = at;
-        hasLastFollow = true;
-        position = framing->Track(at, rotation, deltaTime, snapNext);
-        t->SetPosition(position);
-    } else {
-        position = t->Position();
-    }
-    snapNext = false;
-
     LensSettings lens = Lens;
     const bool fovOk =
         std::isfinite(lens.FieldOfView) && lens.FieldOfView >= MIN_FOV && lens.FieldOfView <= MAX_FOV;
@@ -78,6 +61,26 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
     } else {
         warnedLens = false;
     }
+
+    Transform* t = GetTransform();
+    const Quaternion rotation = t->Rotation();
+    Vector3 position;
+    VirtualCameraFraming* framing = Framing();
+    Transform* follow = Follow.Get();
+    if (framing && follow) {
+        // What is followed is followed where it is drawn (between physics steps).
+        const DrawPoseSystem* drawn = GetScene()->FindSystem<DrawPoseSystem>();
+        const Vector3 at = drawn ? drawn->DrawnPosition(follow) : follow->Position();
+        if (hasLastFollow && Vec::Distance(at, lastFollow) > CUT_DISTANCE) snapNext = true;
+        lastFollow = at;
+        hasLastFollow = true;
+        framing->tanHalfFieldOfView = std::tan(lens.FieldOfView * Mathf::Deg2Rad * 0.5f);
+        position = framing->Track(at, rotation, deltaTime, snapNext);
+        t->SetPosition(position);
+    } else {
+        position = t->Position();
+    }
+    snapNext = false;
 
     state.Position = position;
     state.Rotation = rotation;
@@ -125,6 +128,47 @@ float VirtualCameraFraming::EasedSpeed(float offset, float speed, float target, 
     return sign * (slowest < e.startSpeed && want < e.startSpeed ? want : std::max(want, slowest));
 }
 
+void VirtualCameraFraming::KeepBelow(const Vector3& point, float radius, float softTop, float top) {
+    if (!std::isfinite(point.x + point.y + point.z + radius + softTop + top)) return;
+    keep.point = point;
+    keep.radius = std::max(radius, 0.0f);
+    keep.top = top;
+    keep.softTop = std::min(softTop, top);
+    keep.frame = Time::frameCount;
+}
+
+void VirtualCameraFraming::KeepInView(const Quaternion& rotation) {
+    if (keep.frame != Time::frameCount) return;
+    // Where the sphere is seen from the camera as it stands: along the view's own axes.
+    const Vector3 at = Quat::Inverse(rotation) *
+                       (keep.point - (trackedPoint - (rotation * Vec::Forward()) * CameraDistance));
+    if (!(at.z > 0.0f) || !(tanHalfFieldOfView > 0.0f)) return;
+    // The heights (along the view's up axis, at the sphere's depth) of the soft line and the line.
+    const float halfHeight = at.z * tanHalfFieldOfView;
+    const float soft = (2.0f * keep.softTop - 1.0f) * halfHeight;
+    const float hard = (2.0f * keep.top - 1.0f) * halfHeight;
+    // How high the view stands above the follow point, and how far above the soft line the
+    // sphere would be seen from the view as it stood when it began to rise for it (on the follow
+    // point, or lower where it was lower: it is never pushed up all at once).
+    const Vector3 up = rotation * Vec::Up();
+    const float height = glm::dot(trackedPoint - lastFollow, up);
+    const float base = lifting ? liftBase : std::min(height, 0.0f);
+    const float over = at.y + keep.radius - soft + (height - base);
+    if (!(over > 0.0f)) return;
+    // Past the soft line the view stands over^2 / 4w higher (w: the soft band), and one for one
+    // from twice the band on: the sphere never passes the line, and the view starts and ends a
+    // rise at rest with the sphere's own motion, not with a kick. A view already higher (risen
+    // before, or still coming down from a hold) keeps the sphere under the line as it is.
+    const float band = hard - soft;
+    const float wanted =
+        base + (band > 1e-4f ? (over < 2.0f * band ? over * over / (4.0f * band) : over - band) : over);
+    if (wanted <= height) return;
+    if (!lifting) liftBase = base;
+    lifting = true;
+    trackedPoint += up * (wanted - height);
+    lift = wanted;
+}
+
 void VirtualCameraFraming::Hold(const Vector3& gap, const Vector3& speed) {
     HoldInView = true;
     const bool ok = std::isfinite(gap.x + gap.y + gap.z + speed.x + speed.y + speed.z);
@@ -136,10 +180,14 @@ Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quatern
                                     float deltaTime, bool snap) {
     const Vector3 up = rotation * Vec::Up();
     const Vector3 before = trackedPoint;
-    // What is followed rising (a new session) ends the slowing down after a hold.
-    if (glm::dot(followPosition - lastFollow, up) > 1e-4f) afterHold = false;
+    // What is followed rising (a new session) ends the slowing down after a hold; placed higher
+    // (not eased up, as an aim being drawn in is), it ends a rise for what was kept in view.
+    const float rise = glm::dot(followPosition - lastFollow, up);
+    if (rise > 1e-4f) afterHold = false;
+    if (rise > PLACED_RISE) lifting = false;
     lastFollow = followPosition;
     if (snap) {
+        lifting = false;
         trackedPoint = followPosition;
         viewGap = viewSpeed = Vector3(0.0f);
         HoldInView = false;
@@ -147,6 +195,8 @@ Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quatern
         afterHold = false;
         trackSpeed = 0.0f;
     } else if (HoldInView) {
+        // A held point is moved with at once: the view it was risen for is taken up as it is.
+        lifting = false;
         // Sideways as damped; up and forward where the point is held.
         const Vector3 gap = Quat::Inverse(rotation) * (followPosition - trackedPoint);
         viewGap.x = gap.x * Remaining(XDamping, deltaTime);
@@ -160,7 +210,10 @@ Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quatern
     } else {
         // Damping is along the view's own axes, so a camera can follow a fall closely while it
         // lags sideways (or the other way round).
-        const Vector3 gap = Quat::Inverse(rotation) * (followPosition - trackedPoint);
+        // A view risen to keep something in sight stays risen: it is damped towards the point that
+        // much higher.
+        const Vector3 gap =
+            Quat::Inverse(rotation) * (followPosition + up * (lifting ? lift : 0.0f) - trackedPoint);
         Vector3 step(gap.x * (1.0f - Remaining(XDamping, deltaTime)),
                      gap.y * (1.0f - Remaining(YDamping, deltaTime)),
                      gap.z * (1.0f - Remaining(ZDamping, deltaTime)));
@@ -179,6 +232,7 @@ Vector3 VirtualCameraFraming::Track(const Vector3& followPosition, const Quatern
             step.y = std::min(std::min(wanted, slowed), 0.0f) * deltaTime;
         }
         trackedPoint += rotation * step;
+        KeepInView(rotation);
     }
     if (deltaTime > 0.0f) trackSpeed = glm::dot(trackedPoint - before, up) / deltaTime;
     return trackedPoint - (rotation * Vec::Forward()) * CameraDistance;

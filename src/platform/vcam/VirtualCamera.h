@@ -115,6 +115,20 @@ public:
     // The damped follow point, as of the last update.
     const Vector3& TrackedPoint() const { return trackedPoint; }
 
+    // A follower can ask for something it moves (a bouncing ball: a sphere of `radius` around
+    // `point`) to be kept in view below the line `top` (a share of the view's height from its
+    // bottom) while the point is not held. The view rises along its up axis as far as that takes,
+    // gently from `softTop` on (its speed grows from nothing as the sphere nears the line), and
+    // stays risen (the follow point sits that much lower in the view) until a hold or a cut. Asked
+    // for each frame before the camera updates; a request of an earlier frame is ignored.
+    void KeepBelow(const Vector3& point, float radius, float softTop, float top);
+    // A follow point moved up by more than this in one update has been placed anew (units).
+    static constexpr float PLACED_RISE = 1.0f;
+    // How far the view stands risen above the follow point to keep the sphere in view (units).
+    float Lift() const { return lifting ? lift : 0.0f; }
+    // The tangent of half the vertical field of view the camera sees through (set by the camera).
+    float tanHalfFieldOfView = 0.57735f;
+
     // Moves the tracked point towards `followPosition` and returns where the camera stands.
     Vector3 Track(const Vector3& followPosition, const Quaternion& rotation, float deltaTime, bool snap);
 
@@ -140,6 +154,17 @@ private:
     bool afterHold = false;
     float trackSpeed = 0.0f;
     Vector3 lastFollow{0.0f};
+    struct Keep {
+        Vector3 point{0.0f};
+        float radius = 0.0f, softTop = 1.0f, top = 1.0f;
+        long frame = -1;
+    } keep;
+    // While risen for the kept sphere: how high above the follow point the view stands, and how
+    // high it stood when it began to rise.
+    bool lifting = false;
+    float lift = 0.0f, liftBase = 0.0f;
+    // Raises the tracked point as far as the kept sphere needs (camera rotation `rotation`).
+    void KeepInView(const Quaternion& rotation);
 };
 
 }  // namespace vornak::engine

@@ -423,5 +423,58 @@ TEST(VirtualCameraHoldTest, AHeldPointGlidesToItsPlaceAndTheViewLetGoOfNeverTurn
     EXPECT_NEAR(f->TrackedPoint().y, follow.y, 0.1f);
 }
 
+// A ball bouncing higher than the view leaves room for: kept under the line, the view rises
+// for it from rest, never lets it pass the line, and stays risen, so the next bounce from the
+// same place moves nothing; a hold takes the view up as it is.
+TEST(VirtualCameraHoldTest, AKeptBallStaysUnderTheLineAndTheViewRisesOnceFromRest) {
+    Scene s;
+    VirtualCameraFraming* f = s.CreateGameObject("Cam")->AddComponent<VirtualCameraFraming>();
+    f->CameraDistance = 15.0f;
+    f->XDamping = f->ZDamping = 0.0f;
+    f->YDamping = 0.3f;
+    f->tanHalfFieldOfView = std::tan(30.0f * Mathf::Deg2Rad);
+    const Quaternion rot = Quat::Euler(35.0f, 0.0f, 0.0f);
+    const float dt = 1.0f / 60.0f, radius = 0.5f, top = 0.95f;
+    // The aim four units under the ball at rest: the top of a four-unit bounce leaves the view.
+    const Vector3 follow(0, 0, 0);
+    f->Track(follow, rot, dt, true);
+    // The top of the ball in the view, from the view tracking `tracked`.
+    auto seenFrom = [&](const Vector3& tracked, const Vector3& ball) {
+        const Vector3 camera = tracked - (rot * Vec::Forward()) * f->CameraDistance;
+        const Vector3 at = Quat::Inverse(rot) * (ball - camera);
+        return 0.5f + (at.y + radius) / (2.0f * at.z * f->tanHalfFieldOfView);
+    };
+    auto seenTop = [&](const Vector3& ball) { return seenFrom(f->TrackedPoint(), ball); };
+    float highestUnkept = 0.0f, highest = 0.0f, firstRise = -1.0f, risenAfterFirst = 0.0f;
+    int downs = 0;
+    for (int bounce = 0; bounce < 2; ++bounce) {
+        for (int i = 0; i <= 40; ++i) {
+            const float t = static_cast<float>(i) / 40.0f;
+            const Vector3 ball(0.0f, 4.0f + 16.0f * t * (1.0f - t), -2.0f);
+            const float before = f->TrackedPoint().y;
+            highestUnkept = std::max(highestUnkept, seenFrom(follow, ball));
+            f->KeepBelow(ball, radius, 0.9f, top);
+            f->Track(follow, rot, dt, false);
+            const float moved = f->TrackedPoint().y - before;
+            highest = std::max(highest, seenTop(ball));
+            if (moved < -1e-5f) ++downs;
+            if (moved > 1e-6f && firstRise < 0.0f) firstRise = moved;
+            if (bounce == 1) risenAfterFirst = std::max(risenAfterFirst, std::fabs(moved));
+        }
+    }
+    ASSERT_GT(highestUnkept, 1.0f) << "the bounce fits the view: nothing to keep";
+    EXPECT_LE(highest, top + 1e-3f);
+    EXPECT_GT(f->Lift(), 0.5f);
+    // From rest: the first step of the rise is a few hundredths of the unit it rises by in all.
+    EXPECT_GT(firstRise, 0.0f);
+    EXPECT_LT(firstRise, 0.03f);
+    EXPECT_EQ(downs, 0) << "the view bobbed back down after the top of the bounce";
+    EXPECT_LT(risenAfterFirst, 1e-4f) << "the second bounce moved the view";
+    // A dash takes the view up where it stands: the rise is over.
+    f->Hold(Vector3(0.0f), Vector3(0.0f));
+    f->Track(follow, rot, dt, false);
+    EXPECT_EQ(f->Lift(), 0.0f);
+}
+
 }  // namespace
 }  // namespace vornak
